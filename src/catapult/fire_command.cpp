@@ -1,0 +1,6 @@
+// Placeholder until this procedure group is written.
+#include "catapult/catapult.h"
+
+namespace kestovan {
+void fireCommand(Game&) {}
+}  // namespace kestovan

@@ -1,0 +1,76 @@
+#include "game/main_loop.h"
+
+#include "catapult/catapult.h"
+#include "scene/scene.h"
+#include "tanks/tanks.h"
+
+namespace kestovan {
+
+namespace {
+
+constexpr std::int16_t kF1ScanCode = 59;
+constexpr std::int16_t kEscCode = 27;
+
+void handleKey(Game& game) {
+  GameState& s = game.state;
+  s.keyPressed = game.screen.readKey();
+  if (s.keyPressed.size() == 2) {
+    s.extendedKeyCode = static_cast<unsigned char>(s.keyPressed[1]);
+    if (s.extendedKeyCode == kF1ScanCode && s.shotActive == 0) fireCommand(game);
+  } else if (s.keyPressed.size() == 1) {
+    s.keyCode = static_cast<unsigned char>(s.keyPressed[0]);
+    if (s.keyCode == kEscCode) s.outcome = kQuit;
+  }
+}
+
+void moveTank(Game& game) {
+  const GameState& s = game.state;
+  if (s.tankActive == 0 && s.redCastleStanding == 1) {
+    sendTank(game);
+  } else if (s.tankActive == 1) {
+    stepTank(game);
+  }
+}
+
+// A fallen blue castle is tested first: it outranks both a quit and a win.
+void decideOutcome(GameState& s) {
+  if (s.blueCastleStanding == 0) {
+    s.outcome = kLost;
+  } else if (s.redCastleStanding == 0 && s.tankActive == 0) {
+    s.outcome = kWon;
+  }
+}
+
+}  // namespace
+
+void waitNextTick(Screen& screen, float& firstReading) {
+  firstReading = screen.clockSeconds();
+  while (screen.clockSeconds() == firstReading) {
+  }
+}
+
+void setUpBattlefield(Game& game) {
+  game.state.blueCastleStanding = 1;
+  game.state.redCastleStanding = 1;
+  game.screen.setGraphicsMode();
+  drawSprites(game);
+  drawBattlefield(game);
+}
+
+void runFrame(Game& game) {
+  stepMoon(game);
+  waitNextTick(game.screen, game.state.frameStart);
+  handleKey(game);
+  if (game.state.shotActive == 1) stepRock(game);
+  moveTank(game);
+  decideOutcome(game.state);
+  if (game.watcher != nullptr) game.watcher->frameEnded(game.state);
+}
+
+void mainLoop(Game& game) {
+  do {
+    runFrame(game);
+  } while (!(game.state.outcome > 0));
+}
+
+}  // namespace kestovan

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/game_state.h"
+#include "platform/device.h"
+
+namespace kestovan {
+
+// The whole run: title, menu, instructions, the battlefield, the main loop
+// and the end sequence, which ends the program by throwing ProgramEnded.
+[[noreturn]] void runProgram(Game& game);
+
+// The program on a device, from the title screen to its end; returns the
+// exit code. `watcher`, if given, is told of the game's events.
+int runKestovan(Device& device, GameWatcher* watcher = nullptr);
+
+}  // namespace kestovan

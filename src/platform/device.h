@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/picture.h"
+
+namespace kestovan {
+
+// One keystroke as the PC BIOS stores it in its keyboard buffer: an ordinary
+// key has its character code (and its scan code), an extended key has
+// character code 0 and its scan code. Ctrl+Break is stored as 0, 0.
+struct Key {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+enum class InputKind : std::uint8_t {
+  Key,       // a keystroke for the keyboard buffer
+  Modifier,  // Shift, Ctrl or Alt pressed on its own: ends a sleep, stores nothing
+};
+
+struct Input {
+  InputKind kind = InputKind::Key;
+  Key key;
+};
+
+// The PC timer runs at 1193182 / 65536 ticks a second and the BIOS counts
+// 0x1800B0 of them from midnight to midnight.
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+
+// What the Screen needs of the world outside: time, keys, a place to show the
+// picture and the bell. Everything else the Screen computes itself.
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // The time of day in timer ticks since midnight, 0 .. kTicksPerDay - 1.
+  virtual std::uint32_t timerTicks() = 0;
+
+  // The oldest key event not handed over yet, or nothing.
+  virtual std::optional<Input> nextInput() = 0;
+
+  // The program polled the clock or the keyboard, found nothing new, and will
+  // poll again: let time pass until something may have changed.
+  virtual void idle() = 0;
+
+  // The picture as it stands. Called at every poll; the device shows it when
+  // its generation differs from the one it showed last.
+  virtual void show(const Picture& picture) = 0;
+
+  // The program is about to end (normally or through the error stop); this is
+  // the last picture before the display returns to the text mode.
+  virtual void ending(const Picture& lastPicture) = 0;
+
+  // The console bell (character 7).
+  virtual void bell() = 0;
+};
+
+}  // namespace kestovan

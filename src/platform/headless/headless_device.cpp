@@ -1,0 +1,38 @@
+#include "platform/headless/headless_device.h"
+
+#include <algorithm>
+
+namespace kestovan {
+
+std::uint32_t HeadlessDevice::ticksAtTimeOfDay(std::uint32_t centiseconds) {
+  // A tick t reads as floor(t * 6553600 / 1193182) hundredths; this is the
+  // smallest t that reads at least `centiseconds`.
+  const std::uint64_t scaled = static_cast<std::uint64_t>(centiseconds) * 1193182;
+  return static_cast<std::uint32_t>((scaled + 6553600 - 1) / 6553600) % kTicksPerDay;
+}
+
+HeadlessDevice::HeadlessDevice(std::uint32_t startTicks) : startTicks_(startTicks % kTicksPerDay) {}
+
+void HeadlessDevice::schedule(std::uint32_t tick, Input input) {
+  const auto later =
+      std::upper_bound(scheduled_.begin() + static_cast<std::ptrdiff_t>(nextScheduled_), scheduled_.end(), tick,
+                       [](std::uint32_t t, const Scheduled& s) { return t < s.tick; });
+  scheduled_.insert(later, Scheduled{tick, input});
+}
+
+std::uint32_t HeadlessDevice::timerTicks() { return (startTicks_ + elapsedTicks()) % kTicksPerDay; }
+
+std::optional<Input> HeadlessDevice::nextInput() {
+  if (nextScheduled_ == scheduled_.size() || scheduled_[nextScheduled_].tick > elapsedTicks()) {
+    return std::nullopt;
+  }
+  return scheduled_[nextScheduled_++].input;
+}
+
+void HeadlessDevice::idle() {
+  if (tickLimit_ && elapsedTicks() >= *tickLimit_) throw TickLimitReached{elapsedTicks()};
+  ++steps_;
+  if (steps_ % kStepsPerTick == 0 && onTickEnd && shown_ != nullptr) onTickEnd(elapsedTicks(), *shown_);
+}
+
+}  // namespace kestovan

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace kestovan {
+
+// Thrown by the headless device's clock when a run reaches its tick limit.
+struct TickLimitReached {
+  std::uint32_t ticks = 0;
+};
+
+// A device with a virtual clock and scripted keys. The clock starts at a given
+// time of day and moves only while the program waits (a fixed small step for
+// every idle poll), so the same start and the same keys give the same run.
+class HeadlessDevice final : public Device {
+ public:
+  static constexpr std::uint32_t kStepsPerTick = 16;
+
+  // The first timer tick whose DOS time of day is at or after the given
+  // hundredths of a second since midnight.
+  static std::uint32_t ticksAtTimeOfDay(std::uint32_t centiseconds);
+
+  explicit HeadlessDevice(std::uint32_t startTicks = ticksAtTimeOfDay(12 * 360000));
+
+  // The input enters the keyboard at `tick`, counted from the start (0 is at
+  // once). Inputs of one tick enter in the order they were scheduled.
+  void schedule(std::uint32_t tick, Input input);
+  void scheduleKey(std::uint32_t tick, Key key) { schedule(tick, Input{InputKind::Key, key}); }
+
+  // Past this many ticks the next idle poll throws TickLimitReached.
+  void setTickLimit(std::uint32_t ticks) { tickLimit_ = ticks; }
+
+  // Called whenever a tick ends, with the ticks elapsed so far (1 for the end
+  // of the first) and the picture as it stands then.
+  std::function<void(std::uint32_t elapsedTicks, const Picture&)> onTickEnd;
+
+  std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(steps_ / kStepsPerTick); }
+  int bellCount() const { return bells_; }
+  bool inputPending() const { return nextScheduled_ < scheduled_.size(); }
+  // The picture that ending() was given, once the program is ending.
+  const std::optional<Picture>& lastPicture() const { return lastPicture_; }
+
+  std::uint32_t timerTicks() override;
+  std::optional<Input> nextInput() override;
+  void idle() override;
+  void show(const Picture& picture) override { shown_ = &picture; }
+  void ending(const Picture& lastPicture) override { lastPicture_ = lastPicture; }
+  void bell() override { ++bells_; }
+
+ private:
+  struct Scheduled {
+    std::uint32_t tick;
+    Input input;
+  };
+
+  std::uint32_t startTicks_;
+  std::uint64_t steps_ = 0;
+  std::optional<std::uint32_t> tickLimit_;
+  std::vector<Scheduled> scheduled_;
+  std::size_t nextScheduled_ = 0;
+  const Picture* shown_ = nullptr;
+  std::optional<Picture> lastPicture_;
+  int bells_ = 0;
+};
+
+}  // namespace kestovan

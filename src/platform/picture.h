@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kestovan {
+
+enum class DisplayMode : std::uint8_t { Text, Graphics };
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextModeColumns = 80;
+inline constexpr int kGraphicsColumns = 40;
+inline constexpr int kPaletteSize = 256;
+
+// One palette entry, each component 0..63 as the VGA's colour table holds it.
+struct Rgb6 {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+// One cell of the text mode: a code page 437 character and its attribute
+// (bits 0..3 the foreground colour, 4..6 the background, 7 blink).
+struct TextCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+
+  friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+// Everything a display shows: in the graphics mode the pixels through the
+// palette, in the text mode the cells and the cursor.
+struct Picture {
+  DisplayMode mode = DisplayMode::Text;
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::array<Rgb6, kPaletteSize> palette{};
+  std::array<TextCell, kTextModeColumns * kTextRows> cells{};
+  int cursorRow = 1;     // text mode cursor, 1..25
+  int cursorColumn = 1;  // 1..80
+  // Grows with every visible change, so a device can tell whether to redraw.
+  std::uint64_t generation = 0;
+
+  std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  const TextCell& cell(int row, int column) const {
+    return cells[static_cast<std::size_t>((row - 1) * kTextModeColumns + (column - 1))];
+  }
+};
+
+}  // namespace kestovan

@@ -1,0 +1,42 @@
+#include "support/headless_game.h"
+
+#include "game/ending.h"
+#include "game/main_loop.h"
+#include "game/program.h"
+
+namespace kestovan::testing {
+
+std::optional<ProgramEnded> endingOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramEnded& ended) {
+    return ended;
+  }
+  return std::nullopt;
+}
+
+HeadlessGame::HeadlessGame(std::uint32_t startCentiseconds)
+    : device(HeadlessDevice::ticksAtTimeOfDay(startCentiseconds)),
+      screen(device),
+      game(std::make_unique<Game>(screen)) {}
+
+void HeadlessGame::type(std::uint32_t tick, std::string_view text) {
+  for (const char c : text) press(tick, c == '\r' ? keys::kEnter : keys::character(c));
+}
+
+void HeadlessGame::setUpBattlefield() { kestovan::setUpBattlefield(*game); }
+
+int HeadlessGame::runFrames(int frameLimit) {
+  int frames = 0;
+  while (frames < frameLimit && !(state().outcome > 0)) {
+    runFrame(*game);
+    ++frames;
+  }
+  return frames;
+}
+
+ProgramEnded HeadlessGame::runProgram() {
+  return *endingOf([this] { kestovan::runProgram(*game); });
+}
+
+}  // namespace kestovan::testing
