@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace kestovan::replay {
+
+// A key that enters the keyboard buffer at a tick counted from the program's
+// start.
+struct ScheduledKey {
+  std::uint32_t tick = 0;
+  Key key;
+
+  friend bool operator==(const ScheduledKey&, const ScheduledKey&) = default;
+};
+
+using KeySchedule = std::vector<ScheduledKey>;
+
+// Why a key file was refused: the first bad line (counted from 1) and what is
+// wrong with it.
+struct KeyFileError {
+  std::size_t line = 0;
+  std::string reason;
+
+  friend bool operator==(const KeyFileError&, const KeyFileError&) = default;
+};
+
+// Reads a key file: one line per moment, a tick and then one or more keys,
+// which enter the keyboard in the order written. A key is a name (F1..F12,
+// Esc, Enter, Backspace, Tab, Ins, Del, Home, End, PgUp, PgDn, Up, Down, Left,
+// Right, Ctrl+Left, Ctrl+Right, Ctrl+Home, Ctrl+End, Ctrl+C, Ctrl+U, Space; in
+// any letter case), a single printable character, or a double-quoted text
+// typed character by character (\" and \\ inside it stand for " and \).
+// Outside a text, # starts a comment. Ticks never go back from one line to the
+// next. Any text at all gives a schedule or the first bad line.
+std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text);
+
+}  // namespace kestovan::replay
