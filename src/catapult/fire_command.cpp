@@ -1,6 +1,97 @@
-// Placeholder until this procedure group is written.
+// F1: the wind, the angle and velocity entries on the top text rows, and the
+// launch of the rock.
+#include <cmath>
+#include <string_view>
+
 #include "catapult/catapult.h"
 
 namespace kestovan {
-void fireCommand(Game&) {}
+
+namespace {
+
+// The wind's side comes from one draw, its size from a second one after
+// another seeding from the clock.
+struct WindSide {
+  float scale;
+  std::string_view label;
+  std::string_view arrow;
+};
+constexpr WindSide kWindFromNegativeSide{-10, "wind: ", "<-"};
+constexpr WindSide kWindFromPositiveSide{10, "wind:", "-> "};
+
+constexpr std::int16_t kWindRow = 1;
+constexpr std::int16_t kWindLineBlank = 30;  // wipes the previous wind line
+
+void rollWind(Game& game) {
+  Screen& screen = game.screen;
+  GameState& s = game.state;
+  screen.seedRandom(screen.clockSeconds());
+  const float direction = screen.randomUnit() * 2;
+  screen.locate(kWindRow, 1);
+  screen.printSpaces(kWindLineBlank);
+
+  const WindSide& side = direction <= 1 ? kWindFromNegativeSide : kWindFromPositiveSide;
+  screen.seedRandom(screen.clockSeconds());
+  s.wind = screen.randomUnit() * side.scale;
+  screen.locate(kWindRow, 1);
+  screen.printText(side.label, LineEnd::No);
+  screen.printNumber(s.wind);
+  screen.printText(side.arrow, LineEnd::Yes);
+}
+
+// A number asked for on one text row until it lies in its range, both bounds
+// included. Only the four columns of the entry are blanked before each try.
+struct NumberEntry {
+  std::int16_t row;
+  std::string_view prompt;
+  std::int16_t column;
+  float lowest;
+  float highest;
+};
+constexpr NumberEntry kAngleEntry{2, "Angle:   ", 7, 10, 180};
+constexpr NumberEntry kVelocityEntry{3, "Velocity:   ", 10, 0, 100};
+constexpr std::string_view kEntryBlank = "    ";
+
+void askNumber(Screen& screen, const NumberEntry& entry, float& value) {
+  screen.locate(entry.row, 1);
+  screen.printText(entry.prompt, LineEnd::Yes);
+  do {
+    screen.locate(entry.row, entry.column);
+    screen.printText(kEntryBlank, LineEnd::No);
+    screen.locate(entry.row, entry.column);
+    value = screen.readNumberLine();
+  } while (!(value >= entry.lowest && value <= entry.highest));
+}
+
+// The ten-digit value the launch has always used, not pi to full precision.
+constexpr double kLaunchPi = 3.141592654;
+constexpr float kLaunchOffsetX = 6;
+constexpr float kLaunchY = 157;
+
+void launch(Game& game) {
+  GameState& s = game.state;
+  const float angleDegrees = s.angle;
+  s.startX = s.blueCastleX + kLaunchOffsetX;
+  s.startY = kLaunchY;
+  s.shotActive = 1;
+  s.angle = static_cast<float>(static_cast<long double>(s.angle) / 180 * kLaunchPi);
+  s.velX = std::cos(s.angle) * s.velocity;
+  s.velY = std::sin(s.angle) * s.velocity;
+  s.flightTime = 0;
+  if (game.watcher != nullptr) game.watcher->rockLaunched(s.wind, angleDegrees, s.velocity);
+  stepRock(game);
+}
+
+}  // namespace
+
+void fireCommand(Game& game) {
+  rollWind(game);
+  askNumber(game.screen, kAngleEntry, game.state.angle);
+  askNumber(game.screen, kVelocityEntry, game.state.velocity);
+  // A black diagonal across the corner of the entries: a quirk of the game,
+  // kept as it always was.
+  game.screen.drawLine(1, 1, 50, 50, 0);
+  launch(game);
+}
+
 }  // namespace kestovan
