@@ -1,0 +1,131 @@
+#include "tools/replay/trace_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+
+namespace kestovan::replay {
+namespace {
+
+class FrameRecordTest : public ::testing::Test {
+ protected:
+  // GameState holds the sprite buffers: keep it off the stack.
+  std::unique_ptr<GameState> state = std::make_unique<GameState>();
+
+  // The text of a field in the frame record: what follows "name": up to the
+  // next comma or the object's end.
+  std::string fieldText(std::string_view name) const {
+    const std::string line = frameRecord(1, 0, *state);
+    const std::string key = "\"" + std::string(name) + "\":";
+    const std::size_t start = line.find(key);
+    if (start == std::string::npos) return "<missing>";
+    const std::size_t valueStart = start + key.size();
+    return line.substr(valueStart, line.find_first_of(",}", valueStart) - valueStart);
+  }
+};
+
+TEST_F(FrameRecordTest, HoldsEveryNumberAndTheKeyInTheRecordsOrder) {
+  state->gravity = 9.8f;
+  state->keyPressed = std::string("\0;", 2);
+  state->extendedKeyCode = 59;
+  state->explosionLeft = -3;
+  state->outcome = kLost;
+  EXPECT_EQ(frameRecord(12, 345, *state),
+            "{\"frame\":12,\"tick\":345,\"angle\":0,\"velocity\":0,\"startX\":0,\"startY\":0,\"prevRockX\":0,"
+            "\"prevRockY\":0,\"shotActive\":0,\"flightTime\":0,\"rockX\":0,\"rockY\":0,\"velX\":0,\"velY\":0,"
+            "\"gravity\":9.8,\"wind\":0,\"redCastleX\":0,\"blueCastleX\":0,\"tankActive\":0,\"tankX\":0,"
+            "\"prevTankX\":0,\"tankStep\":0,\"blueCastleStanding\":0,\"redCastleStanding\":0,\"explosionLeft\":-3,"
+            "\"explosionTop\":0,\"explosionRight\":0,\"explosionBottom\":0,\"planetX\":0,\"planetY\":0,"
+            "\"discRadius\":0,\"moonOrbitRadius\":0,\"moonAngle\":0,\"prevMoonX\":0,\"prevMoonY\":0,\"starIndex\":0,"
+            "\"moonRadians\":0,\"moonX\":0,\"moonY\":0,\"frameStart\":0,\"keyPressed\":\"\\u0000;\","
+            "\"extendedKeyCode\":59,\"keyCode\":0,\"outcome\":2,\"meltX\":0,\"meltY\":0,\"meltStep\":0}\n");
+}
+
+struct SingleCase {
+  const char* name;
+  float value;
+  const char* text;
+};
+
+class SingleInTraceTest : public FrameRecordTest, public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(SingleInTraceTest, IsWrittenInItsShortestForm) {
+  state->wind = GetParam().value;
+  EXPECT_EQ(fieldText("wind"), GetParam().text);
+}
+
+const SingleCase kSingles[] = {
+    {"Whole", 175.0f, "175"},
+    {"Tenth", 0.1f, "0.1"},
+    {"Negative", -2.5f, "-2.5"},
+    {"NegativeZero", -0.0f, "-0"},
+    {"ClockReading", 43200.05f, "43200.05"},
+    {"Tiny", std::numeric_limits<float>::denorm_min(), "1e-45"},
+    {"Huge", std::numeric_limits<float>::max(), "3.4028235e+38"},
+    {"NotANumber", std::numeric_limits<float>::quiet_NaN(), "null"},
+    {"Infinite", -std::numeric_limits<float>::infinity(), "null"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Singles, SingleInTraceTest, ::testing::ValuesIn(kSingles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameRecordTest, SinglesReadBackToTheSameSingle) {
+  std::mt19937 generator(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int i = 0; i < 2000; ++i) {
+    const std::uint32_t pattern = bits(generator);
+    float value = 0;
+    std::memcpy(&value, &pattern, sizeof value);
+    if (!std::isfinite(value)) continue;
+    state->rockX = value;
+    const std::string text = fieldText("rockX");
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+  }
+}
+
+struct KeyCase {
+  const char* name;
+  std::string key;
+  const char* text;
+};
+
+class KeyInTraceTest : public FrameRecordTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyInTraceTest, IsAJsonText) {
+  state->keyPressed = GetParam().key;
+  EXPECT_EQ(fieldText("keyPressed"), GetParam().text);
+}
+
+const KeyCase kKeys[] = {
+    {"NoKey", "", "\"\""},
+    {"Letter", "a", "\"a\""},
+    {"Esc", "\x1b", "\"\\u001b\""},
+    {"F1", std::string("\0;", 2), "\"\\u0000;\""},
+    {"F11", std::string("\0\x85", 2), "\"\\u0000\\u0085\""},
+    {"Quote", "\"", "\"\\\"\""},
+    {"Backslash", "\\", "\"\\\\\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyInTraceTest, ::testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EventRecordTest, ExplosionNamesItsArgumentsAndSeed) {
+  EXPECT_EQ(
+      explosionRecord(
+          {.tick = 501, .centreX = 200.5f, .centreY = 157, .size = 30, .green = 40, .blue = 0, .seedClock = 43227.52f}),
+      "{\"event\":\"explode\",\"tick\":501,\"centreX\":200.5,\"centreY\":157,\"size\":30,\"green\":40,"
+      "\"blue\":0,\"seedClock\":43227.52}\n");
+}
+
+TEST(EventRecordTest, LaunchHasTheAngleInDegrees) {
+  EXPECT_EQ(launchRecord({.tick = 77, .wind = -3.25f, .angleDegrees = 45, .velocity = 61.5f}),
+            "{\"event\":\"launch\",\"tick\":77,\"wind\":-3.25,\"angle\":45,\"velocity\":61.5}\n");
+}
+
+}  // namespace
+}  // namespace kestovan::replay
