@@ -1,6 +1,101 @@
-// Placeholder until this procedure group is written.
+// The background drawn once at start-up: planet, ground, both castles and the
+// star field, with the moon's and the rock's starting values.
+#include <array>
+#include <cmath>
+
 #include "scene/scene.h"
 
 namespace kestovan {
-void drawBattlefield(Game&) {}
+
+namespace {
+
+constexpr std::int16_t kRed = 4;
+constexpr std::int16_t kLightBlue = 9;
+constexpr std::int16_t kLightGreen = 10;
+constexpr std::int16_t kLightRed = 12;
+
+constexpr float kCastleTop = 159;
+
+// floor(randomUnit() * scale): the product of a 24-bit fraction and a small
+// whole number is exact in a double, so every one of the `scale` values is
+// equally likely and none is reached by rounding up.
+float randomWhole(Screen& screen, double scale) {
+  return static_cast<float>(std::floor(static_cast<double>(screen.randomUnit()) * scale));
+}
+
+// Two sets of nested outlines one pixel apart make the disc, then the bands
+// across it and the spot.
+void drawPlanet(Screen& screen, GameState& s) {
+  constexpr std::int16_t kDiscRadius = 8;
+  for (s.discRadius = 1; s.discRadius <= kDiscRadius; ++s.discRadius) {
+    screen.drawCircle(s.planetX, s.planetY, s.discRadius, kLightBlue);
+    screen.drawCircle(s.planetX, s.planetY + 1, s.discRadius, kLightBlue);
+  }
+
+  struct Band {
+    float fromX, toX, y;
+    std::int16_t colour;
+  };
+  constexpr std::array kBands{Band{-8, 8, 0, kRed},  Band{-8, 8, -2, kLightRed}, Band{-7, 7, -3, kLightRed},
+                              Band{-5, 5, -5, kRed}, Band{-8, 8, 3, kRed},       Band{-6, 6, 5, kRed}};
+  for (const Band& band : kBands) {
+    screen.drawLine(s.planetX + band.fromX, s.planetY + band.y, s.planetX + band.toX, s.planetY + band.y, band.colour);
+  }
+
+  screen.drawCircle(s.planetX + 2, s.planetY + 4, 2, kRed);
+  screen.drawCircle(s.planetX + 2, s.planetY + 4, 1, kRed);
+  screen.drawCircle(s.planetX + 3, s.planetY + 4, 1, kRed);
+}
+
+// No pixel has the border colour at this moment: the line, a run wholly in
+// the fill colour already, is what keeps the fill below it.
+void drawGround(Screen& screen) {
+  constexpr std::int16_t kNoBorder = 1;
+  screen.drawLine(0, 175, 320, 175, kLightGreen);
+  screen.floodFill(0, 176, kLightGreen, kNoBorder);
+}
+
+void placeRedCastle(Screen& screen, GameState& s) {
+  constexpr double kPlaces = 175;
+  constexpr float kLeftmost = 175;
+  constexpr float kRightmost = 285;
+  s.redCastleX = randomWhole(screen, kPlaces) + kLeftmost;
+  if (s.redCastleX >= kRightmost) s.redCastleX = kRightmost;
+  screen.placeSprite(s.redCastleSprite, s.redCastleX, kCastleTop, PlaceMode::Xor);
+}
+
+void scatterStars(Screen& screen, GameState& s) {
+  constexpr std::int16_t kStars = 75;
+  for (s.starIndex = 1; s.starIndex <= kStars; ++s.starIndex) {
+    const float x = randomWhole(screen, 319);
+    const float y = randomWhole(screen, 120) + 30;
+    const auto colour = static_cast<std::int16_t>(std::floor(static_cast<double>(screen.randomUnit()) * 15 + 15));
+    screen.setPixel(x, y, colour);
+  }
+}
+
+}  // namespace
+
+void drawBattlefield(Game& game) {
+  Screen& screen = game.screen;
+  GameState& s = game.state;
+  s.planetX = 180;
+  s.planetY = 45;
+  drawPlanet(screen, s);
+  drawGround(screen);
+
+  s.blueCastleX = 15;
+  screen.placeSprite(s.blueCastleSprite, s.blueCastleX, kCastleTop, PlaceMode::Xor);
+  screen.seedRandom(screen.clockSeconds());
+  placeRedCastle(screen, s);
+
+  constexpr float kMoonStartOffset = 75;
+  s.moonOrbitRadius = 30;
+  s.moonAngle = 0;
+  s.prevMoonX = s.planetX + kMoonStartOffset;
+  s.prevMoonY = s.planetY;
+  s.gravity = 9.8f;
+  scatterStars(screen, s);
+}
+
 }  // namespace kestovan

@@ -1,6 +1,33 @@
-// Placeholder until this procedure group is written.
+// The moon: one step along its orbit around the planet every frame.
+#include <cmath>
+
 #include "scene/scene.h"
 
 namespace kestovan {
-void stepMoon(Game&) {}
+
+void stepMoon(Game& game) {
+  // 3.141592654 / 180 as the game has always used it, not the exact pi / 180.
+  constexpr double kDegreesToRadians = 0.017453292522222223;
+  constexpr float kStepDegrees = 0.5f;
+  constexpr float kFullTurn = 360;
+  constexpr float kMoonRadius = 2;
+  constexpr std::int16_t kBlack = 0;
+  constexpr std::int16_t kDarkGrey = 8;
+
+  Screen& screen = game.screen;
+  GameState& s = game.state;
+  s.moonAngle += kStepDegrees;
+  if (s.moonAngle == kFullTurn) s.moonAngle = 0;
+  s.moonRadians = static_cast<float>(s.moonAngle * kDegreesToRadians);
+  s.moonX = std::cos(s.moonRadians) * s.moonOrbitRadius + s.planetX;
+  // y grows downwards, so the moon goes round counter-clockwise.
+  s.moonY = s.planetY - std::sin(s.moonRadians) * s.moonOrbitRadius;
+
+  // The erase is plain black: stars on the moon's path are wiped as it passes.
+  screen.drawCircle(s.prevMoonX, s.prevMoonY, kMoonRadius, kBlack);
+  screen.drawCircle(s.moonX, s.moonY, kMoonRadius, kDarkGrey);
+  s.prevMoonX = s.moonX;
+  s.prevMoonY = s.moonY;
+}
+
 }  // namespace kestovan
