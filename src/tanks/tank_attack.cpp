@@ -1,7 +1,117 @@
-// Placeholder until this procedure group is written.
+// The red castle's tanks: one at a time they roll towards the blue castle,
+// back off from a rock just in front of them, and fire the death ray once
+// they are close enough.
+#include <cmath>
+
+#include "effects/explosion.h"
+#include "game/main_loop.h"
 #include "tanks/tanks.h"
 
 namespace kestovan {
-void sendTank(Game&) {}
-void stepTank(Game&) {}
+
+namespace {
+
+constexpr float kTankTop = 167;
+constexpr float kCastleTop = 159;
+constexpr float kRollStep = 0.5f;
+constexpr float kBackOffStep = -0.8f;
+constexpr float kFiringDistance = 60;
+
+// Only the rock's x counts, flight or not: with no rock in flight rockX is 0,
+// far outside the window.
+bool rockJustInFront(const GameState& s) {
+  constexpr float kWindowAhead = 20;
+  constexpr float kWindowBehind = -1;
+  const float d = s.tankX - s.rockX;
+  return d < kWindowAhead && d > kWindowBehind;
+}
+
+void roll(GameState& s) {
+  if (rockJustInFront(s)) s.tankStep = kBackOffStep;
+  s.prevTankX = s.tankX;
+  s.tankX = s.tankX - s.tankStep;
+}
+
+// Palette entry 95 is the ray's alone: the line keeps its pixels, and the
+// flicker and the final black are palette changes only.
+void flickerDeathRay(Screen& screen, const GameState& s) {
+  constexpr std::int16_t kRayColour = 95;
+  constexpr std::int32_t kBrightRed = 60;
+  constexpr int kFlickerTicks = 30;
+  constexpr double kRedLevels = 30;
+  constexpr double kDarkestRed = 30;
+  const float rayStartX = std::floor(s.tankX) - 2;
+  const float rayEndX = s.blueCastleX + 15;
+  constexpr float kRayEndY = 162;
+
+  screen.setPaletteEntry(kRayColour, kBrightRed);
+  screen.drawLine(rayStartX, kTankTop, rayEndX, kRayEndY, kRayColour);
+  for (int tick = 0; tick < kFlickerTicks; ++tick) {
+    const auto red = static_cast<std::int32_t>(std::floor(screen.randomUnit() * kRedLevels + kDarkestRed));
+    screen.setPaletteEntry(kRayColour, red);
+    float tickStart = 0;
+    waitNextTick(screen, tickStart);
+  }
+  screen.setPaletteEntry(kRayColour, 0);
+}
+
+void blowUpBlueCastle(Game& game) {
+  std::int16_t green = 0;
+  std::int16_t blue = 30;
+  std::int16_t red = 0;
+  float centreX = game.state.blueCastleX + 15;
+  float centreY = 162;
+  float size = 50;
+  explode(game, green, blue, red, centreX, centreY, size);
+}
+
+// tankX and prevTankX stay as they are: the drawing that follows puts the
+// plain tank back over the firing one.
+void fire(Game& game) {
+  Screen& screen = game.screen;
+  GameState& s = game.state;
+  screen.placeSprite(s.firingTankSprite, std::floor(s.tankX), kTankTop, PlaceMode::Copy);
+  screen.sleepSeconds(1);
+  flickerDeathRay(screen, s);
+  s.tankActive = 0;
+  blowUpBlueCastle(game);
+  // The castle's image stays: the explosion put back what it saved, castle
+  // and ray included, and the game is lost in this frame.
+  s.blueCastleStanding = 0;
+}
+
+// The xor placement blanks the copy the previous frame drew; the copy then
+// draws the whole rectangle, black pixels included. A tank pushed past the
+// right edge has both placements cut to the screen alike, so it slides off
+// and back without leaving a trace.
+void drawTank(Game& game) {
+  Screen& screen = game.screen;
+  const GameState& s = game.state;
+  screen.placeSprite(s.tankSprite, std::floor(s.prevTankX), kTankTop, PlaceMode::Xor);
+  screen.placeSprite(s.tankSprite, std::floor(s.tankX), kTankTop, PlaceMode::Copy);
+}
+
+}  // namespace
+
+void sendTank(Game& game) {
+  constexpr float kStartOffset = 12;
+  GameState& s = game.state;
+  s.tankActive = 1;
+  s.tankX = s.redCastleX - kStartOffset;
+  s.prevTankX = s.redCastleX - kStartOffset;
+  game.screen.placeSprite(s.redCastleSprite, s.redCastleX, kCastleTop, PlaceMode::Copy);
+  stepTank(game);
+}
+
+void stepTank(Game& game) {
+  GameState& s = game.state;
+  s.tankStep = kRollStep;
+  if (s.tankX > s.blueCastleX + kFiringDistance) {
+    roll(s);
+  } else {
+    fire(game);
+  }
+  drawTank(game);
+}
+
 }  // namespace kestovan
