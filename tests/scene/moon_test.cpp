@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "scene/scene.h"
+#include "support/headless_game.h"
+
+namespace kestovan::testing {
+namespace {
+
+// The twelve pixels of a circle of radius 2 around its centre.
+constexpr std::array<std::pair<int, int>, 12> kRadius2Circle{{
+    {2, 0},
+    {-2, 0},
+    {0, 2},
+    {0, -2},
+    {2, 1},
+    {2, -1},
+    {-2, 1},
+    {-2, -1},
+    {1, 2},
+    {1, -2},
+    {-1, 2},
+    {-1, -2},
+}};
+
+constexpr std::uint8_t kMoonColour = 8;
+
+class MoonTest : public ::testing::Test {
+ protected:
+  void SetUp() override { game.setUpBattlefield(); }
+  void stepMoon() { kestovan::stepMoon(*game.game); }
+  void expectCircle(int centreX, int centreY, std::uint8_t colour) {
+    for (const auto& [dx, dy] : kRadius2Circle) {
+      EXPECT_EQ(game.screen.pixel(centreX + dx, centreY + dy), colour) << centreX + dx << ", " << centreY + dy;
+    }
+  }
+  HeadlessGame game;
+};
+
+TEST_F(MoonTest, FirstStepErasesAtTheStartPointAndDrawsHalfADegreeOn) {
+  for (const auto& [dx, dy] : kRadius2Circle) game.screen.setPixel(255.0f + dx, 45.0f + dy, 15);
+  stepMoon();
+  const GameState& s = game.state();
+  EXPECT_EQ(s.moonAngle, 0.5f);
+  EXPECT_EQ(s.moonRadians, static_cast<float>(0.5 * 0.017453292522222223));
+  EXPECT_NEAR(s.moonX, 210.0, 0.002);
+  EXPECT_NEAR(s.moonY, 44.74, 0.005);
+  EXPECT_EQ(s.prevMoonX, s.moonX);
+  EXPECT_EQ(s.prevMoonY, s.moonY);
+  expectCircle(255, 45, 0);
+  expectCircle(210, 45, kMoonColour);
+}
+
+TEST_F(MoonTest, EachStepErasesTheMoonDrawnBefore) {
+  for (int step = 0; step < 60; ++step) stepMoon();  // 30 degrees: well away from the first place
+  const GameState& s = game.state();
+  EXPECT_EQ(s.moonAngle, 30);
+  expectCircle(210, 45, 0);
+  expectCircle(static_cast<int>(std::nearbyint(s.moonX)), static_cast<int>(std::nearbyint(s.moonY)), kMoonColour);
+}
+
+TEST_F(MoonTest, FullOrbitTakes720StepsAndStartsOver) {
+  for (int step = 0; step < 719; ++step) stepMoon();
+  EXPECT_EQ(game.state().moonAngle, 359.5f);
+  stepMoon();
+  const GameState& s = game.state();
+  EXPECT_EQ(s.moonAngle, 0);
+  EXPECT_EQ(s.moonX, 210);
+  EXPECT_EQ(s.moonY, 45);
+  stepMoon();
+  EXPECT_EQ(game.state().moonAngle, 0.5f);
+}
+
+}  // namespace
+}  // namespace kestovan::testing
