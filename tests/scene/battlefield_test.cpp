@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <utility>
 
 #include "support/headless_game.h"
@@ -49,6 +50,7 @@ struct StartCase {
   std::uint32_t startCentiseconds;
   float redCastleX;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class BattlefieldTest : public ::testing::TestWithParam<StartCase> {
  protected:
