@@ -20,8 +20,18 @@ HeadlessGame::HeadlessGame(std::uint32_t startCentiseconds)
       screen(device),
       game(std::make_unique<Game>(screen)) {}
 
+namespace {
+
+Key keyFor(char c) {
+  if (c == '\r') return keys::kEnter;
+  if (c == '\x1b') return keys::kEsc;
+  return keys::character(c);
+}
+
+}  // namespace
+
 void HeadlessGame::type(std::uint32_t tick, std::string_view text) {
-  for (const char c : text) press(tick, c == '\r' ? keys::kEnter : keys::character(c));
+  for (const char c : text) press(tick, keyFor(c));
 }
 
 void HeadlessGame::setUpBattlefield() { kestovan::setUpBattlefield(*game); }

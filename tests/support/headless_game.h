@@ -30,7 +30,8 @@ class HeadlessGame {
 
   // Keys entering the keyboard at a tick counted from the start.
   void press(std::uint32_t tick, Key key) { device.scheduleKey(tick, key); }
-  // Each character of `text` as a key, all at the same tick.
+  // Each character of `text` as a key, all at the same tick; "\r" is Enter
+  // and "\x1b" Esc.
   void type(std::uint32_t tick, std::string_view text);
 
   // Start-up steps 4 to 8: flags, graphics mode, sprites, battlefield.
