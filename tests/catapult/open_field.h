@@ -1,0 +1,45 @@
+#pragma once
+
+#include <set>
+#include <utility>
+
+#include "platform/headless/headless_device.h"
+#include "platform/screen.h"
+#include "support/headless_game.h"
+
+namespace kestovan::testing {
+
+// An empty graphics screen for a shot: gravity set, the blue castle at 15,
+// the red castle standing and the tank both out of the rock's way unless a
+// test moves them.
+inline void setUpOpenField(HeadlessGame& game, GameWatcher& watcher) {
+  constexpr float kOutOfTheWay = 1000;
+  game.game->watcher = &watcher;
+  game.screen.setGraphicsMode();
+  GameState& s = game.state();
+  s.gravity = 9.8f;
+  s.blueCastleX = 15;
+  s.redCastleX = kOutOfTheWay;
+  s.redCastleStanding = 1;
+  s.tankX = kOutOfTheWay;
+}
+
+using Pixel = std::pair<int, int>;
+
+// The pixels of the rock's dot centred at (x, y), as the Screen draws a
+// circle of radius 1 on an empty screen.
+inline std::set<Pixel> rockDotAt(float x, float y) {
+  HeadlessDevice device;
+  Screen scratch(device);
+  scratch.setGraphicsMode();
+  scratch.drawCircle(x, y, 1, 12);
+  std::set<Pixel> dot;
+  for (int py = 0; py < kScreenHeight; ++py) {
+    for (int px = 0; px < kScreenWidth; ++px) {
+      if (scratch.pixel(px, py) != 0) dot.insert({px, py});
+    }
+  }
+  return dot;
+}
+
+}  // namespace kestovan::testing
