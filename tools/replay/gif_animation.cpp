@@ -32,7 +32,7 @@ int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
 
 [[noreturn]] void failWith(int gifError) {
   const char* reason = GifErrorString(gifError);
-  throw std::runtime_error(std::string("cannot write the GIF: ") + (reason != nullptr ? reason : "unknown error"));
+  throw GifWriteError(reason != nullptr ? reason : "unknown giflib error");
 }
 
 void check(GifFileType* gif, int result) {
@@ -46,7 +46,7 @@ struct Rectangle {
   int height = 1;
 };
 
-std::size_t canvasIndex(int x, int y) { return static_cast<std::size_t>(y * kGifWidth + x); }
+std::size_t canvasIndex(int x, int y) { return static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x); }
 
 // The smallest rectangle holding every pixel that differs between the two
 // canvases (the whole canvas when nothing is shown yet), or a single pixel
@@ -91,7 +91,7 @@ std::optional<IndexedImage> indexedImage(const std::vector<std::uint32_t>& shown
     image.colours.push_back({0, 0, 0});
   }
   std::unordered_map<std::uint32_t, GifPixelType> indexOfColour;
-  image.indices.reserve(static_cast<std::size_t>(box.width * box.height));
+  image.indices.reserve(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
   for (int y = box.top; y < box.top + box.height; ++y) {
     for (int x = box.left; x < box.left + box.width; ++x) {
       const std::uint32_t colour = next[canvasIndex(x, y)];
@@ -140,8 +140,8 @@ std::vector<std::uint32_t> gifCanvas(const Picture& picture) {
   std::ranges::fill(canvas, packedRgb(picture.palette[0]));
   for (int y = 0; y < kGifHeight; ++y) {
     for (int x = 0; x < kScreenWidth * kGraphicsScale; ++x) {
-      canvas[canvasIndex(kGraphicsLeft + x, y)] =
-          screen[static_cast<std::size_t>((y / kGraphicsScale) * kScreenWidth + x / kGraphicsScale)];
+      canvas[canvasIndex(kGraphicsLeft + x, y)] = screen[static_cast<std::size_t>(y / kGraphicsScale) * kScreenWidth +
+                                                         static_cast<std::size_t>(x / kGraphicsScale)];
     }
   }
   return canvas;
@@ -205,7 +205,8 @@ void GifAnimation::writePending() {
   if (colourMap == nullptr) failWith(E_GIF_ERR_NOT_ENOUGH_MEM);
   check(gif_, EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false, colourMap.get()));
   for (int row = 0; row < box.height; ++row) {
-    check(gif_, EGifPutLine(gif_, &image.indices[static_cast<std::size_t>(row * box.width)], box.width));
+    check(gif_, EGifPutLine(gif_, &image.indices[static_cast<std::size_t>(row) * static_cast<std::size_t>(box.width)],
+                            box.width));
   }
   shown_ = std::move(pending_);
   pending_.clear();

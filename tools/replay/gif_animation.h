@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/picture.h"
@@ -9,6 +10,12 @@
 struct GifFileType;
 
 namespace kestovan::replay {
+
+// giflib or the stream failed; what() says why.
+class GifWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The animation's canvas: the text mode's 720 x 400, with the graphics
 // mode's 320 x 200 doubled to 640 x 400 in the middle, between borders of
@@ -28,7 +35,8 @@ std::vector<std::uint32_t> gifCanvas(const Picture& picture);
 // uses and the unchanged pixels transparent, which keeps long runs small.
 class GifAnimation {
  public:
-  // Writes the file's header. Throws std::runtime_error when giflib fails.
+  // Writes the file's header. Throws GifWriteError when writing fails, here
+  // and in add() and finish().
   explicit GifAnimation(std::ostream& out);
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;

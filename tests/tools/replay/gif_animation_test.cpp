@@ -69,7 +69,8 @@ DecodedGif decode(const std::string& bytes) {
         const int index = image.RasterBits[y * desc.Width + x];
         if (index == control.TransparentColor) continue;
         const GifColorType colour = colours->Colors[index];
-        canvas[static_cast<std::size_t>((desc.Top + y) * gif->SWidth + desc.Left + x)] =
+        canvas[static_cast<std::size_t>(desc.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+               static_cast<std::size_t>(desc.Left + x)] =
             static_cast<std::uint32_t>(colour.Red) << 16 | static_cast<std::uint32_t>(colour.Green) << 8 | colour.Blue;
       }
     }
@@ -110,7 +111,9 @@ class GifAnimationTest : public ::testing::Test {
 TEST_F(GifAnimationTest, GraphicsAreDoubledBetweenBordersOfColourZero) {
   const auto picture = graphicsPicture();
   const std::vector<std::uint32_t> canvas = gifCanvas(*picture);
-  const auto at = [&](int x, int y) { return canvas[static_cast<std::size_t>(y * kGifWidth + x)]; };
+  const auto at = [&](int x, int y) {
+    return canvas[static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x)];
+  };
   const std::uint32_t border = packedRgb(picture->palette[0]);
   EXPECT_EQ(at(0, 0), border);
   EXPECT_EQ(at(kGraphicsLeft - 1, 0), border);

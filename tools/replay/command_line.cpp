@@ -1,0 +1,153 @@
+#include "tools/replay/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kestovan::replay {
+
+namespace {
+
+enum class Option : std::uint8_t { Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
+
+struct OptionName {
+  std::string_view name;
+  Option option;
+};
+
+constexpr std::array kOptions{
+    OptionName{"--start", Option::Start},        OptionName{"--keys", Option::Keys},
+    OptionName{"--trace", Option::Trace},        OptionName{"--frames", Option::Frames},
+    OptionName{"--final", Option::Final},        OptionName{"--gif", Option::Gif},
+    OptionName{"--max-ticks", Option::MaxTicks},
+};
+
+std::optional<std::uint32_t> parseWholeNumber(std::string_view text) {
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+template <typename Path>
+std::optional<std::string> setPath(std::string_view name, std::string_view value, std::optional<Path>& path,
+                                   std::string_view whatItNeeds = "a file name") {
+  if (value.empty()) return std::string(name) + " needs " + std::string(whatItNeeds);
+  path = Path(value);
+  return std::nullopt;
+}
+
+// Takes the option's value into the command line; the error line if it is
+// no good.
+std::optional<std::string> apply(const OptionName& option, std::string_view value, CommandLine& commandLine) {
+  ReplaySettings& settings = commandLine.settings;
+  const std::string name(option.name);
+  switch (option.option) {
+    case Option::Start: {
+      const std::optional<std::uint32_t> start = parseTimeOfDay(value);
+      if (!start) return name + " wants a time of day HH:MM:SS.cc, not " + quoted(value);
+      settings.startCentiseconds = *start;
+      return std::nullopt;
+    }
+    case Option::MaxTicks:
+      settings.maxTicks = parseWholeNumber(value);
+      if (!settings.maxTicks) return name + " wants a whole number of ticks, not " + quoted(value);
+      return std::nullopt;
+    case Option::Keys:
+      return setPath(name, value, commandLine.keyFile);
+    case Option::Trace:
+      return setPath(name, value, settings.tracePath);
+    case Option::Frames:
+      return setPath(name, value, settings.framesDirectory, "a directory");
+    case Option::Final:
+      return setPath(name, value, settings.finalPicturePath);
+    case Option::Gif:
+      return setPath(name, value, settings.gifPath);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::string_view> arguments) {
+  CommandLine commandLine;
+  std::array<bool, kOptions.size()> given{};
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      commandLine.helpWanted = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const auto option = std::ranges::find(kOptions, name, &OptionName::name);
+    if (option == kOptions.end()) {
+      return (argument.starts_with("-") && argument != "-" ? "unknown option " : "unexpected argument ") +
+             quoted(argument);
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return std::string(name) + " needs a value";
+    }
+    bool& alreadyGiven = given[static_cast<std::size_t>(option - kOptions.begin())];
+    if (alreadyGiven) return std::string(name) + " is given twice";
+    alreadyGiven = true;
+    if (std::optional<std::string> error = apply(*option, value, commandLine)) return *error;
+  }
+  return commandLine;
+}
+
+std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
+  // HH:MM:SS.cc: four numbers of two digits, each below its limit.
+  constexpr std::array<std::uint32_t, 4> kLimits{24, 60, 60, 100};
+  constexpr std::array<std::uint32_t, 4> kCentiseconds{360000, 6000, 100, 1};
+  constexpr std::string_view kSeparators = "::.";
+  if (text.size() != 11) return std::nullopt;
+  std::uint32_t centiseconds = 0;
+  for (std::size_t part = 0; part < kLimits.size(); ++part) {
+    const std::string_view digits = text.substr(part * 3, 2);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!std::ranges::all_of(digits, isDigit)) return std::nullopt;
+    if (part < kSeparators.size() && text[part * 3 + 2] != kSeparators[part]) return std::nullopt;
+    const std::uint32_t value = *parseWholeNumber(digits);
+    if (value >= kLimits[part]) return std::nullopt;
+    centiseconds += value * kCentiseconds[part];
+  }
+  return centiseconds;
+}
+
+KeySchedule readKeyFile(const std::string& keyFile, std::istream& standardInput) {
+  const bool fromStandardInput = keyFile == "-";
+  const std::string shownName = fromStandardInput ? "standard input" : keyFile;
+  // A directory opens like a file and reads as nothing.
+  if (!fromStandardInput && std::filesystem::is_directory(keyFile)) {
+    throw ReplayError("cannot read " + shownName + ": it is a directory");
+  }
+  errno = 0;
+  std::ifstream file;
+  if (!fromStandardInput) file.open(keyFile, std::ios::binary);
+  std::istream& in = fromStandardInput ? standardInput : file;
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in) {
+    throw ReplayError("cannot read " + shownName + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+  }
+  auto parsed = parseKeySchedule(text);
+  if (const auto* error = std::get_if<KeyFileError>(&parsed)) {
+    throw ReplayError(shownName + ":" + std::to_string(error->line) + ": " + error->reason);
+  }
+  return std::move(std::get<KeySchedule>(parsed));
+}
+
+}  // namespace kestovan::replay

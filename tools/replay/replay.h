@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "tools/replay/key_schedule.h"
+
+namespace kestovan::replay {
+
+// A file of the run that could not be read or written; what() is the one
+// line that names it and says why.
+class ReplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::uint32_t kNoonCentiseconds = 12 * 360000;
+
+struct ReplaySettings {
+  std::uint32_t startCentiseconds = kNoonCentiseconds;  // time of day at the program's start
+  KeySchedule keys;
+  // The run stops after this many ticks if the program has not ended; by
+  // default an hour of game time after the last key, since a program left
+  // waiting for a key would wait for ever.
+  std::optional<std::uint32_t> maxTicks;
+  std::optional<std::filesystem::path> tracePath;
+  std::optional<std::filesystem::path> framesDirectory;
+  std::optional<std::filesystem::path> finalPicturePath;
+  std::optional<std::filesystem::path> gifPath;
+};
+
+enum class RunEnd : std::uint8_t {
+  ProgramEnded,  // through the game's own ending, or the error stop
+  TickLimit,
+};
+
+struct ReplayResult {
+  RunEnd end = RunEnd::ProgramEnded;
+  int programExitCode = 0;  // when the program ended
+  float outcome = 0;        // the record's outcome after the last frame
+  int frames = 0;           // frames of the main loop
+  std::uint32_t ticks = 0;  // clock ticks since the start
+};
+
+// Runs the whole program on the headless device from the settings' start
+// time, the keys entering at their ticks, and writes the outputs asked for.
+// Same settings, same outputs, byte for byte. Throws ReplayError when an
+// output cannot be written.
+ReplayResult runReplay(const ReplaySettings& settings);
+
+// "outcome=lost frames=N ticks=M"; the outcome is playing, quit, lost or won.
+std::string summaryLine(const ReplayResult& result);
+
+// The replay's exit code: the program's own when it ended, 3 at the tick
+// limit.
+int exitCodeOf(const ReplayResult& result);
+
+}  // namespace kestovan::replay
