@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/picture.h"
@@ -262,6 +263,19 @@ class Screen {
   };
   PollStamp lastClockPoll_{~0ULL, 0, 0};
   PollStamp lastKeyPoll_{~0ULL, 0, 0};
+
+  // Shapes: a radius is rounded like a coordinate and may not be negative.
+  int toRadius(float radius, CallSite site);
+  // floodFill's runs waiting to be worked on, allocated by the first fill. A
+  // run waits at most once, so a screen's worth of runs (every other pixel
+  // of every row) always fits.
+  struct WaitingRun {
+    std::int16_t row = 0;
+    std::int16_t left = 0;
+    std::int16_t right = 0;
+  };
+  static constexpr std::size_t kMaxWaitingRuns = std::size_t{(kScreenWidth + 1) / 2} * kScreenHeight;
+  std::vector<WaitingRun> waitingRuns_;
 };
 
 }  // namespace kestovan
