@@ -34,6 +34,12 @@ void writeWord(std::uint8_t* bytes, std::uint32_t value) {
 
 constexpr std::size_t kSpriteHeaderBytes = 4;
 
+// Where the pixel in `row` and `column` of a block `width` pixels wide lies
+// among the block's pixel bytes.
+std::size_t blockOffset(int row, int column, int width) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
+}
+
 }  // namespace
 
 Screen::Screen(Device& device) : device_(device) { setTextMode(); }
@@ -108,7 +114,10 @@ void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std
   const int height = std::abs(by - ay) + 1;
   const std::size_t needed = kSpriteHeaderBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   constexpr int kWidestBlock = 0xFFFF / 8;  // word 0 holds the width times 8
-  if (needed > sprite.size_bytes() || width > kWidestBlock) errorStop(kIllegalFunctionCall, site);
+  constexpr int kTallestBlock = 0xFFFF;     // and word 1 the height
+  if (needed > sprite.size_bytes() || width > kWidestBlock || height > kTallestBlock) {
+    errorStop(kIllegalFunctionCall, site);
+  }
 
   // The block keeps its full size; what lies off the screen is stored as 0
   // and left out again by placeSprite, so a block put back where it was
@@ -120,10 +129,9 @@ void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std
   std::memset(pixels, 0, needed - kSpriteHeaderBytes);
   const Box box = cutToScreen(ax, ay, bx, by);
   if (box.empty()) return;
-  const auto run = static_cast<std::size_t>(box.right - box.left + 1);
+  const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
   for (int row = box.top; row <= box.bottom; ++row) {
-    std::memcpy(pixels + static_cast<std::size_t>((row - top) * width + (box.left - left)), &pixelAt(box.left, row),
-                run);
+    std::memcpy(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
   }
 }
 
@@ -141,9 +149,9 @@ void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y
   if (width == 0 || height == 0 || box.empty()) return;
 
   const std::uint8_t* pixels = bytes + kSpriteHeaderBytes;
-  const auto run = static_cast<std::size_t>(box.right - box.left + 1);
+  const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
   for (int row = box.top; row <= box.bottom; ++row) {
-    const std::uint8_t* from = pixels + static_cast<std::size_t>((row - top) * width + (box.left - left));
+    const std::uint8_t* from = pixels + blockOffset(row - top, box.left - left, width);
     std::uint8_t* to = &pixelAt(box.left, row);
     if (mode == PlaceMode::Copy) {
       std::memcpy(to, from, run);
