@@ -28,12 +28,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 // "SSSS:OOOO": a hash of the calling file's name and the calling line.
 std::string addressOf(const CallSite& site) {
-  std::string_view file = site.file_name();
+  std::string_view file = site.file;
   if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
   std::uint16_t segment = 0x1F3D;
   for (const char c : file) segment = static_cast<std::uint16_t>(segment * 31 + static_cast<unsigned char>(c));
   char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, site.line() & 0xFFFFu);
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, site.line & 0xFFFFu);
   return text;
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +22,17 @@ enum class PlaceMode : std::uint8_t { Copy, Xor };
 enum class LineEnd : std::uint8_t { No, Yes };
 
 // The place in the program that called a failing operation, shown by the
-// error stop.
-using CallSite = std::source_location;
+// error stop. As a defaulted last parameter, CallSite::current() names the
+// caller's file and line (std::source_location would do, but not every
+// compiler we build with has it yet).
+struct CallSite {
+  const char* file = "";
+  unsigned line = 0;
+
+  static constexpr CallSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return CallSite{file, line};
+  }
+};
 
 // How the program ended: thrown by endProgram and by the error stop, caught by
 // the program's entry (and by tests, to see how a run ended).
