@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop user
+# gets, then builds the Debian package and checks its contents and
+# dependencies. Usage: install_test.sh BUILD_DIR
+set -uo pipefail
+
+build=$1
+cmake=${CMAKE:-cmake}
+cpack=${CPACK:-cpack}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+icon_sizes=(16 32 48 64 128 256)
+expected_files=(
+  bin/kestovan
+  bin/kestovan-replay
+  share/applications/kestovan.desktop
+  share/doc/kestovan/fonts-pc-copyright
+  share/man/man6/kestovan.6
+  share/man/man6/kestovan-replay.6
+)
+for size in "${icon_sizes[@]}"; do
+  expected_files+=("share/icons/hicolor/${size}x${size}/apps/kestovan.png")
+done
+expected=$(printf '%s\n' "${expected_files[@]}" | sort)
+
+# --- the installation ---
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "cmake --install: $(cat "$work/install.log")"
+
+installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
+[ "$installed" = "$expected" ] ||
+  fail "installed files differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
+
+for program in kestovan kestovan-replay; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+
+for size in "${icon_sizes[@]}"; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/kestovan.png
+  [ -f "$icon" ] || continue
+  measured=$(identify -format '%m %wx%h' "$icon" 2>&1)
+  [ "$measured" = "PNG ${size}x${size}" ] || fail "icon ${size}x${size} is $measured"
+done
+
+desktop=$prefix/share/applications/kestovan.desktop
+if [ -f "$desktop" ]; then
+  # It reports hints on a valid entry too, with status 0: the entry must give none.
+  validation=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$validation" ] ||
+    fail "desktop-file-validate: $validation"
+  for line in 'Type=Application' 'Exec=kestovan' 'Icon=kestovan' 'Terminal=false' 'Categories=Game;StrategyGame;'; do
+    grep -qxF "$line" "$desktop" || fail "the desktop entry has no line $line"
+  done
+  for key in Name Comment; do
+    grep -q "^$key=." "$desktop" || fail "the desktop entry has no $key"
+  done
+fi
+
+for page in kestovan kestovan-replay; do
+  file=$prefix/share/man/man6/$page.6
+  [ -f "$file" ] || continue
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$work/$page.txt")
+  [ -z "$warnings" ] || fail "man --warnings $page.6: $warnings"
+  for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS'; do
+    grep -qx "$section" "$work/$page.txt" || fail "$page.6 has no $section section"
+  done
+done
+
+grep -q 'Attribution-ShareAlike 4.0' "$prefix/share/doc/kestovan/fonts-pc-copyright" 2>/dev/null ||
+  fail "the fonts' licence is not installed"
+
+# The installed tool runs on its own: the title screen waits for a key that
+# never comes, so the run stops at its tick limit.
+summary=$("$prefix/bin/kestovan-replay" --max-ticks 20 2>&1)
+status=$?
+[ "$status" -eq 3 ] && [ "$summary" = "outcome=playing frames=0 ticks=20" ] ||
+  fail "the installed kestovan-replay gave status $status and: $summary"
+
+# --- the Debian package ---
+if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+  package=$(find "$work/package" -maxdepth 1 -name '*.deb' -print -quit)
+  echo "Package $(basename "$package"):"
+  dpkg-deb -c "$package"
+  dpkg-deb -f "$package" Package Version Architecture Section Depends
+
+  packaged=$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
+  [ "$packaged" = "$expected" ] ||
+    fail "packaged files differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$packaged"))"
+
+  depends=$(dpkg-deb -f "$package" Depends)
+  [[ $depends == *libsdl2-2.0-0* ]] || fail "the package does not depend on the SDL2 runtime: $depends"
+  [[ $depends != *-dev* ]] || fail "the package depends on a -dev package: $depends"
+else
+  fail "cpack: $(cat "$work/cpack.log")"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures install and package checks failed"
+  exit 1
+fi
+echo "install and package checks passed"
