@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang-format clang-tidy
   xvfb xauth xdotool imagemagick
+  desktop-file-utils man-db dpkg-dev file
 )
 
 missing=()
