@@ -231,6 +231,12 @@ class Screen {
   void scrollTextWindow();
   void drawCell(int row, int column, std::uint8_t character);
   void syncCursor();
+  // Rows the text window has scrolled so far, so that the line editor can
+  // follow its text up the screen.
+  std::uint32_t scrolledRows_ = 0;
+
+  // The editing of one typed line for readNumberLine.
+  friend class LineEditor;
 
   // Ctrl+C or Ctrl+Break in the line editor: "*Break*", then as a fault.
   [[noreturn]] void breakProgram();
