@@ -1,7 +1,379 @@
-// Placeholder until this procedure group is written.
+// Number entry: the line editor of readNumberLine and the reading of the
+// typed line as a number.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 namespace kestovan {
-float Screen::readNumberLine() { return 0; }
-void Screen::breakProgram() { haltAfterFault("Break"); }
+
+namespace {
+
+constexpr std::string_view kRedoFromStart = "Redo from start";
+constexpr std::size_t kLongestLine = 255;
+constexpr std::size_t kTabStop = 8;
+
+// --- Reading the line as a number ---
+
+enum class Verdict : std::uint8_t { Number, Overflow, NotANumber };
+
+struct Reading {
+  Verdict verdict = Verdict::NotANumber;
+  float value = 0;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Reads the line left to right with the grammar of a typed number: blanks,
+// a sign, digits with a decimal point, an exponent, blanks.
+class NumberScanner {
+ public:
+  explicit NumberScanner(std::string_view line) : line_(line) {}
+
+  Reading read() {
+    skipBlanks();
+    if (at_ == line_.size()) return {Verdict::Number, 0.0f};
+    const std::size_t numberStart = at_;
+    if (peek() == '+' || peek() == '-') ++at_;
+    // from_chars takes a minus sign but no plus sign.
+    const std::size_t parseStart = line_[numberStart] == '+' ? numberStart + 1 : numberStart;
+    if (!scanMantissa() || !scanExponent()) return {};
+    const std::size_t numberEnd = at_;
+    skipBlanks();
+    if (at_ != line_.size()) return {};
+    return valueOf(line_.substr(parseStart, numberEnd - parseStart));
+  }
+
+ private:
+  char peek() const { return at_ < line_.size() ? line_[at_] : '\0'; }
+  void skipBlanks() {
+    while (isBlank(peek())) ++at_;
+  }
+  std::size_t skipDigits() {
+    const std::size_t start = at_;
+    while (isDigit(peek())) ++at_;
+    return at_ - start;
+  }
+
+  // Digits with an optional decimal point among them; at least one digit.
+  bool scanMantissa() {
+    std::size_t digits = skipDigits();
+    if (peek() == '.') {
+      ++at_;
+      digits += skipDigits();
+    }
+    return digits > 0;
+  }
+
+  // Nothing, or "E" (or "e"), an optional sign and at least one digit.
+  bool scanExponent() {
+    if (peek() != 'E' && peek() != 'e') return true;
+    ++at_;
+    if (peek() == '+' || peek() == '-') ++at_;
+    return skipDigits() > 0;
+  }
+
+  // The number already has the grammar from_chars reads.
+  static Reading valueOf(std::string_view number) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+      // Too small for a single reads as 0; too large is an overflow.
+      return beyondSingleRange(number) ? Reading{Verdict::Overflow, 0.0f} : Reading{Verdict::Number, 0.0f};
+    }
+    return {Verdict::Number, value};
+  }
+
+  // Whether a number out of from_chars's range is a large one: its first
+  // significant digit stands left of the decimal point once the exponent is
+  // applied.
+  static bool beyondSingleRange(std::string_view number) {
+    long position = 0;  // digits before the point, counted from the first non-zero one
+    bool significant = false;
+    bool afterPoint = false;
+    std::size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+      if (number[i] == '.') {
+        afterPoint = true;
+      } else if (isDigit(number[i])) {
+        significant = significant || number[i] != '0';
+        if (!afterPoint && significant) ++position;
+        if (afterPoint && !significant) --position;
+      }
+    }
+    long exponent = 0;
+    if (i < number.size()) {
+      const bool negative = number[i + 1] == '-';
+      for (++i; i < number.size(); ++i) {
+        if (isDigit(number[i])) exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000L);
+      }
+      if (negative) exponent = -exponent;
+    }
+    return significant && position + exponent > 0;
+  }
+
+  std::string_view line_;
+  std::size_t at_ = 0;
+};
+
+// --- The keys of the line editor ---
+
+bool isFunctionKey(std::uint8_t scanCode) {
+  // F1..F10, the same with Shift, Ctrl and Alt, then F11 and F12 in all four.
+  return (scanCode >= 59 && scanCode <= 68) || (scanCode >= 84 && scanCode <= 113) ||
+         (scanCode >= 133 && scanCode <= 140);
+}
+
+}  // namespace
+
+// One entry of readNumberLine: the typed text, its place on the screen and the
+// editing cursor. The text is echoed from its start after every change, so the
+// screen always shows it as character output would have left it.
+class LineEditor {
+ public:
+  explicit LineEditor(Screen& screen) : screen_(screen) {
+    if (screen_.cursorColumn_ > screen_.columns()) screen_.endLine();
+    start_ = here();
+    end_ = start_;
+    cursor_ = start_;
+    showCursor();
+  }
+
+  // Reads keys up to Enter and returns the text typed.
+  std::string readLine() {
+    for (;;) {
+      const Key key = screen_.waitForKey();
+      hideCursor();
+      if (key.character == keys::kEnter.character) break;
+      apply(key);
+      redraw();
+      showCursor();
+    }
+    moveTo(end_);
+    screen_.endLine();
+    return text_;
+  }
+
+ private:
+  enum class Typing : std::uint8_t { Overwrite, Insert };
+
+  // A place on the screen, remembered with the scrolling at that time so it
+  // can be followed when the window scrolls.
+  struct Spot {
+    int row = 1;
+    int column = 1;
+    std::uint32_t scrolledRows = 0;
+  };
+
+  void apply(Key key) {
+    if (key == keys::kCtrlBreak || key.character == keys::kCtrlC.character) breakEntry();
+    if (key.character >= ' ') {
+      type(static_cast<char>(key.character));
+    } else if (key.character != 0) {
+      applyControlKey(key.character);
+    } else {
+      applyExtendedKey(key.scanCode);
+    }
+  }
+
+  void applyControlKey(std::uint8_t character) {
+    switch (character) {
+      case keys::kBackspace.character:
+        backspace();
+        break;
+      case keys::kTab.character:
+        tab();
+        break;
+      case keys::kEsc.character:
+      case keys::kCtrlU.character:
+        text_.clear();
+        position_ = 0;
+        break;
+      case keys::kCtrlEnter.character:
+        break;
+      default:
+        screen_.device_.bell();
+    }
+  }
+
+  void applyExtendedKey(std::uint8_t scanCode) {
+    switch (scanCode) {
+      case keys::kLeft.scanCode:
+        if (position_ > 0) --position_;
+        break;
+      case keys::kRight.scanCode:
+        if (position_ < text_.size()) {
+          ++position_;
+        } else {
+          insert(' ');
+        }
+        break;
+      case keys::kCtrlLeft.scanCode:
+        wordLeft();
+        break;
+      case keys::kCtrlRight.scanCode:
+        wordRight();
+        break;
+      case keys::kHome.scanCode:
+        position_ = 0;
+        break;
+      case keys::kEnd.scanCode:
+        position_ = text_.size();
+        break;
+      case keys::kCtrlEnd.scanCode:
+        text_.erase(position_);
+        break;
+      case keys::kDel.scanCode:
+        if (position_ < text_.size()) text_.erase(position_, 1);
+        break;
+      case keys::kIns.scanCode:
+        typing_ = typing_ == Typing::Overwrite ? Typing::Insert : Typing::Overwrite;
+        break;
+      default:
+        if (!isFunctionKey(scanCode)) screen_.device_.bell();
+    }
+  }
+
+  // --- Editing the text ---
+
+  void type(char c) {
+    if (typing_ == Typing::Overwrite && position_ < text_.size()) {
+      text_[position_++] = c;
+    } else {
+      insert(c);
+    }
+  }
+
+  // Returns false, with a beep, when the line is full.
+  bool insert(char c) {
+    if (text_.size() == kLongestLine) {
+      screen_.device_.bell();
+      return false;
+    }
+    text_.insert(position_++, 1, c);
+    return true;
+  }
+
+  // At the start of the line Backspace takes the character at the cursor.
+  void backspace() {
+    if (position_ > 0) {
+      text_.erase(--position_, 1);
+    } else if (!text_.empty()) {
+      text_.erase(0, 1);
+    }
+  }
+
+  void tab() {
+    do {
+      if (!insert(' ')) return;
+    } while (position_ % kTabStop != 0);
+  }
+
+  bool isWordCharacter(std::size_t at) const { return text_[at] != ' '; }
+
+  // To the start of the word left of the cursor.
+  void wordLeft() {
+    while (position_ > 0 && !isWordCharacter(position_ - 1)) --position_;
+    while (position_ > 0 && isWordCharacter(position_ - 1)) --position_;
+  }
+
+  // To the start of the next word, or the end of the text.
+  void wordRight() {
+    while (position_ < text_.size() && isWordCharacter(position_)) ++position_;
+    while (position_ < text_.size() && !isWordCharacter(position_)) ++position_;
+  }
+
+  [[noreturn]] void breakEntry() {
+    moveTo(cursor_);
+    screen_.breakProgram();
+  }
+
+  // --- The text on the screen ---
+
+  Spot here() const { return {screen_.cursorRow_, screen_.cursorColumn_, screen_.scrolledRows_}; }
+
+  // Where a remembered spot stands now that the window may have scrolled.
+  void moveTo(const Spot& spot) {
+    const auto scrolledSince = static_cast<int>(screen_.scrolledRows_ - spot.scrolledRows);
+    screen_.cursorRow_ = std::max(spot.row - scrolledSince, 1);
+    screen_.cursorColumn_ = spot.column;
+    screen_.syncCursor();
+  }
+
+  // Echoes the text from its start, blanks what is left of a longer text
+  // shown before, and remembers where the text ends and where the editing
+  // cursor stands.
+  void redraw() {
+    moveTo(start_);
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      screen_.putCharacter(static_cast<std::uint8_t>(text_[i]));
+      if (i == position_) cursor_ = {screen_.cursorRow_, screen_.cursorColumn_ - 1, screen_.scrolledRows_};
+    }
+    end_ = here();
+    if (position_ == text_.size()) {
+      // The cursor after the last column stands on the next row, as the next
+      // typed character will.
+      if (screen_.cursorColumn_ > screen_.columns()) screen_.endLine();
+      cursor_ = here();
+    }
+    for (std::size_t i = text_.size(); i < shownLength_; ++i) screen_.putCharacter(' ');
+    shownLength_ = text_.size();
+    start_.row = std::max(start_.row - static_cast<int>(screen_.scrolledRows_ - start_.scrolledRows), 1);
+    start_.scrolledRows = screen_.scrolledRows_;
+  }
+
+  void showCursor() { markCursor(); }
+  void hideCursor() { markCursor(); }
+
+  // The text mode shows the display's own cursor; the graphics screen has
+  // none, so its cell is combined with the text colour by exclusive or, the
+  // lower half of the cell for insert, the bottom two pixel rows for overwrite.
+  // Doing it twice takes the mark away.
+  void markCursor() {
+    moveTo(cursor_);
+    if (screen_.mode() != DisplayMode::Graphics) return;
+    constexpr int kCellPixels = 8;
+    const int firstRow = typing_ == Typing::Insert ? kCellPixels / 2 : kCellPixels - 2;
+    const int left = (screen_.cursorColumn_ - 1) * kCellPixels;
+    const int top = (screen_.cursorRow_ - 1) * kCellPixels;
+    const auto colour = static_cast<std::uint8_t>(screen_.textColour_);
+    for (int y = firstRow; y < kCellPixels; ++y) {
+      for (int x = 0; x < kCellPixels; ++x) screen_.pixelAt(left + x, top + y) ^= colour;
+    }
+    screen_.touch();
+  }
+
+  Screen& screen_;
+  std::string text_;
+  std::size_t position_ = 0;
+  Typing typing_ = Typing::Overwrite;
+  std::size_t shownLength_ = 0;
+  Spot start_;
+  Spot end_;
+  Spot cursor_;
+};
+
+float Screen::readNumberLine() {
+  for (;;) {
+    const std::string line = LineEditor(*this).readLine();
+    const Reading reading = NumberScanner(line).read();
+    if (reading.verdict == Verdict::Number) return reading.value;
+    if (reading.verdict == Verdict::Overflow) {
+      endLine();
+      printText(kOverflow, LineEnd::No);
+    }
+    endLine();
+    printText(kRedoFromStart, LineEnd::Yes);
+  }
+}
+
+void Screen::breakProgram() {
+  for (const char c : std::string_view{"*Break*"}) putCharacter(static_cast<std::uint8_t>(c));
+  haltAfterFault("Break");
+}
+
 }  // namespace kestovan
