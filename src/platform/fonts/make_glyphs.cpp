@@ -38,7 +38,7 @@ constexpr char32_t kHouse = U'\u2302';
 
 char32_t viaIconv(std::uint8_t code) {
   iconv_t converter = iconv_open("UTF-32LE", "IBM437");
-  if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv knows no IBM437 code page");
+  if (reinterpret_cast<std::intptr_t>(converter) == -1) throw std::runtime_error("iconv knows no IBM437 code page");
   char in = static_cast<char>(code);
   std::array<unsigned char, 4> out{};
   char* inPointer = &in;
