@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
+#include <cmath>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -83,37 +83,25 @@ class NumberScanner {
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {
       // Too small for a single reads as 0; too large is an overflow.
-      return beyondSingleRange(number) ? Reading{Verdict::Overflow, 0.0f} : Reading{Verdict::Number, 0.0f};
+      return isLarge(number) ? Reading{Verdict::Overflow, 0.0f} : Reading{Verdict::Number, 0.0f};
     }
     return {Verdict::Number, value};
   }
 
-  // Whether a number out of from_chars's range is a large one: its first
-  // significant digit stands left of the decimal point once the exponent is
-  // applied.
-  static bool beyondSingleRange(std::string_view number) {
-    long position = 0;  // digits before the point, counted from the first non-zero one
-    bool significant = false;
-    bool afterPoint = false;
-    std::size_t i = 0;
-    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
-      if (number[i] == '.') {
-        afterPoint = true;
-      } else if (isDigit(number[i])) {
-        significant = significant || number[i] != '0';
-        if (!afterPoint && significant) ++position;
-        if (afterPoint && !significant) --position;
-      }
-    }
+  // Whether a number beyond a single's range is a huge one rather than a tiny
+  // one: the magnitude of its mantissa (a line's few digits are well within a
+  // double's range) times ten to its exponent.
+  static bool isLarge(std::string_view number) {
+    const std::size_t exponentAt = std::min(number.find_first_of("Ee"), number.size());
+    double mantissa = 0;
+    std::from_chars(number.data(), number.data() + exponentAt, mantissa);
+    constexpr long kExponentBeyondAnyLine = 100'000;
     long exponent = 0;
-    if (i < number.size()) {
-      const bool negative = number[i + 1] == '-';
-      for (++i; i < number.size(); ++i) {
-        if (isDigit(number[i])) exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000L);
-      }
-      if (negative) exponent = -exponent;
+    for (const char c : number.substr(exponentAt)) {
+      if (isDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), kExponentBeyondAnyLine);
     }
-    return significant && position + exponent > 0;
+    if (number.find('-', exponentAt) != std::string_view::npos) exponent = -exponent;
+    return mantissa != 0 && std::log10(std::fabs(mantissa)) + static_cast<double>(exponent) > 0;
   }
 
   std::string_view line_;

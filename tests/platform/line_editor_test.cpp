@@ -175,6 +175,8 @@ const ReadingCase kReadingCases[] = {
     {"RoundedToASingle", "1.1", Outcome::Accepted, 1.1f},
     {"LargestSingle", "3.4028235E38", Outcome::Accepted, FLT_MAX},
     {"TooSmallReadsAsZero", "1E-60", Outcome::Accepted, 0.0f},
+    {"LargeMantissaTooSmallReadsAsZero", "100000E-60", Outcome::Accepted, 0.0f},
+    {"SmallMantissaAndLargeExponent", "0.001E41", Outcome::Accepted, 1e38f},
     {"LetterAfterTheDigits", "4x", Outcome::Refused},
     {"SignAlone", "-", Outcome::Refused},
     {"PointAlone", ".", Outcome::Refused},
@@ -189,6 +191,7 @@ const ReadingCase kReadingCases[] = {
     {"JustAboveTheLargestSingle", "3.5E38", Outcome::Overflow},
     {"ManyDigits", "999999999999999999999999999999999999999", Outcome::Overflow},
     {"HugeExponent", "1E99999999999999999999", Outcome::Overflow},
+    {"SmallMantissaOutOfRange", "0.00001E45", Outcome::Overflow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, TypedNumberTest, ::testing::ValuesIn(kReadingCases),
