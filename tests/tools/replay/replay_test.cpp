@@ -1,0 +1,262 @@
+#include "tools/replay/replay.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/picture_render.h"
+#include "support/headless_game.h"
+#include "tools/replay/command_line.h"
+
+namespace kestovan::replay {
+namespace {
+
+namespace fs = std::filesystem;
+
+KeySchedule keysOf(std::string_view text) { return std::get<KeySchedule>(parseKeySchedule(text)); }
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const fs::path& file) {
+  std::istringstream in(contentsOf(file));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The text of a field of a trace line: what follows "name": up to the next
+// comma or the object's end.
+std::string field(const std::string& line, std::string_view name) {
+  const std::string key = "\"" + std::string(name) + "\":";
+  const std::size_t start = line.find(key);
+  if (start == std::string::npos) return "<missing>";
+  const std::size_t valueStart = start + key.size();
+  return line.substr(valueStart, line.find_first_of(",}", valueStart) - valueStart);
+}
+
+bool isFrame(const std::string& line) { return line.starts_with("{\"frame\":"); }
+
+struct PngFile {
+  int width = 0;
+  int height = 0;
+  bool indexed = false;
+  int paletteEntries = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+};
+
+PngFile readPng(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) throw std::runtime_error(image.message);
+  PngFile png{static_cast<int>(image.width),
+              static_cast<int>(image.height),
+              (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0,
+              static_cast<int>(image.colormap_entries),
+              {}};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) throw std::runtime_error(image.message);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    png.pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
+                         bytes[i + 2]);
+  }
+  return png;
+}
+
+std::vector<std::uint32_t> rendered(const Picture& picture) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(renderedWidth(picture) * renderedHeight(picture)));
+  renderPicture(picture, BlinkPhase::Shown, pixels);
+  return pixels;
+}
+
+// Total display time of a GIF in hundredths of a second.
+int gifDuration_cs(const fs::path& file) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) throw std::runtime_error("not a GIF");
+  int duration_cs = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    duration_cs += control.DelayTime;
+  }
+  DGifCloseFile(gif, &error);
+  return duration_cs;
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  // One directory per test and process, so that test runs side by side do
+  // not meet.
+  fs::path directory = fs::temp_directory_path() / ("kestovan_replay_" + std::to_string(::getpid())) /
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+
+  void SetUp() override {
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+  }
+  void TearDown() override { fs::remove_all(directory); }
+
+  ReplaySettings withEveryOutput(ReplaySettings settings, const fs::path& under) const {
+    settings.tracePath = under / "trace.jsonl";
+    settings.framesDirectory = under / "frames";
+    settings.finalPicturePath = under / "final.png";
+    settings.gifPath = under / "game.gif";
+    return settings;
+  }
+};
+
+// The title screen's pause, then "just play the game".
+constexpr std::string_view kStartPlaying = "0 Enter\n1 2\n";
+
+struct WholeGame {
+  const char* name;
+  std::string keys;
+  const char* outcome;
+  float outcomeValue;
+  std::vector<const char*> explosionSizes;  // in the order they happen
+};
+
+class WholeGameTest : public ReplayTest, public ::testing::WithParamInterface<WholeGame> {};
+
+TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
+  const WholeGame& game = GetParam();
+  ReplaySettings settings;
+  settings.keys = keysOf(game.keys);
+  settings.tracePath = directory / "trace.jsonl";
+  settings.finalPicturePath = directory / "final.png";
+
+  const ReplayResult result = runReplay(settings);
+
+  EXPECT_EQ(exitCodeOf(result), 0);
+  EXPECT_TRUE(summaryLine(result).starts_with(std::string("outcome=") + game.outcome + " frames="))
+      << summaryLine(result);
+  const std::vector<std::string> trace = linesOf(*settings.tracePath);
+  std::vector<std::string> frames;
+  std::vector<std::string> explosionSizes;
+  for (const std::string& line : trace) {
+    if (isFrame(line)) frames.push_back(line);
+    if (field(line, "event") == "\"explode\"") explosionSizes.push_back(field(line, "size"));
+  }
+  ASSERT_EQ(static_cast<int>(frames.size()), result.frames);
+  EXPECT_EQ(field(frames.front(), "frame"), "1");
+  EXPECT_EQ(field(frames.back(), "frame"), std::to_string(result.frames));
+  EXPECT_EQ(std::stof(field(frames.back(), "outcome")), game.outcomeValue);
+  EXPECT_LE(std::stoul(field(frames.back(), "tick")), result.ticks);
+  EXPECT_EQ(explosionSizes, std::vector<std::string>(game.explosionSizes.begin(), game.explosionSizes.end()));
+
+  // The same keys on a device of our own: the picture before the text mode.
+  testing::HeadlessGame reference;
+  for (const ScheduledKey& key : settings.keys) reference.press(key.tick, key.key);
+  reference.runProgram();
+  const Picture& expected = *reference.device.lastPicture();
+  const PngFile final = readPng(*settings.finalPicturePath);
+  EXPECT_EQ(final.width, kScreenWidth);
+  EXPECT_EQ(final.height, kScreenHeight);
+  EXPECT_TRUE(final.indexed);
+  EXPECT_EQ(final.paletteEntries, kPaletteSize);
+  EXPECT_TRUE(final.pixels == rendered(expected));
+}
+
+const WholeGame kWholeGames[] = {
+    {"WonWithTwoShots",
+     std::string(kStartPlaying) + "5 F1 \"30\" Enter \"44\" Enter  # the red castle\n"
+                                  "103 F1 \"20\" Enter \"36\" Enter  # the last tank\n",
+     "won",
+     kWon,
+     {"50", "30"}},
+    {"LostWithoutAShot", std::string(kStartPlaying), "lost", kLost, {"50"}},
+    {"QuitWithEsc", std::string(kStartPlaying) + "40 Esc\n", "quit", kQuit, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, WholeGameTest, ::testing::ValuesIn(kWholeGames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplayTest, TheExampleKeyFileWins) {
+  std::ifstream unused;
+  ReplaySettings settings;
+  settings.keys = readKeyFile(KESTOVAN_EXAMPLES_DIR "/won-game.keys", unused);
+  EXPECT_TRUE(summaryLine(runReplay(settings)).starts_with("outcome=won "));
+}
+
+TEST_F(ReplayTest, SameSettingsGiveTheSameBytes) {
+  ReplaySettings settings;
+  settings.startCentiseconds = 8 * 360000 + 1234;
+  settings.keys = keysOf(std::string(kStartPlaying) + "5 F1 \"60\" Enter \"50\" Enter\n90 Esc\n");
+  fs::create_directories(directory / "first");
+  fs::create_directories(directory / "second");
+  const ReplayResult first = runReplay(withEveryOutput(settings, directory / "first"));
+  const ReplayResult second = runReplay(withEveryOutput(settings, directory / "second"));
+
+  EXPECT_EQ(summaryLine(first), summaryLine(second));
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(directory / "first")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const fs::path twin = directory / "second" / fs::relative(entry.path(), directory / "first");
+    ASSERT_TRUE(contentsOf(entry.path()) == contentsOf(twin)) << twin;
+  }
+  EXPECT_EQ(files, first.ticks + 3);  // a picture per tick, the trace, the final picture and the GIF
+}
+
+TEST_F(ReplayTest, StopsAtTheTickLimitWithThePictureOfTheLastTick) {
+  ReplaySettings settings = withEveryOutput({}, directory);
+  settings.keys = keysOf(kStartPlaying);
+  settings.maxTicks = 40;
+
+  const ReplayResult result = runReplay(settings);
+
+  EXPECT_EQ(result.end, RunEnd::TickLimit);
+  EXPECT_EQ(exitCodeOf(result), 3);
+  EXPECT_EQ(result.ticks, 40u);
+  EXPECT_TRUE(summaryLine(result).starts_with("outcome=playing frames="));
+  EXPECT_TRUE(fs::exists(directory / "frames" / "000039.png"));
+  EXPECT_FALSE(fs::exists(directory / "frames" / "000040.png"));
+  EXPECT_TRUE(contentsOf(directory / "final.png") == contentsOf(directory / "frames" / "000039.png"));
+}
+
+TEST_F(ReplayTest, FramesShowEachTickInItsDisplayMode) {
+  ReplaySettings settings;
+  settings.keys = keysOf("3 Enter\n6 2\n");
+  settings.framesDirectory = directory / "frames";
+  settings.maxTicks = 20;
+  runReplay(settings);
+
+  const PngFile title = readPng(directory / "frames" / "000000.png");
+  EXPECT_EQ(title.width, kTextPictureWidth);
+  EXPECT_EQ(title.height, kTextPictureHeight);
+  EXPECT_FALSE(title.indexed);
+  const PngFile battlefield = readPng(directory / "frames" / "000019.png");
+  EXPECT_EQ(battlefield.width, kScreenWidth);
+  EXPECT_TRUE(battlefield.indexed);
+}
+
+TEST_F(ReplayTest, TheGifPlaysAtTheClocksPaceThenHoldsTheEnd) {
+  ReplaySettings settings;
+  settings.keys = keysOf(std::string(kStartPlaying) + "30 Esc\n");
+  settings.gifPath = directory / "game.gif";
+  const ReplayResult result = runReplay(settings);
+
+  constexpr int kEndHeld_cs = 300;
+  EXPECT_EQ(gifDuration_cs(*settings.gifPath), std::llround(result.ticks * 100 / kTicksPerSecond) + kEndHeld_cs);
+}
+
+TEST_F(ReplayTest, AnOutputThatCannotBeWrittenIsAnError) {
+  ReplaySettings settings;
+  settings.keys = keysOf(std::string(kStartPlaying) + "3 Esc\n");
+  settings.tracePath = directory / "no such directory" / "trace.jsonl";
+  EXPECT_THROW(runReplay(settings), ReplayError);
+}
+
+}  // namespace
+}  // namespace kestovan::replay
