@@ -2,81 +2,29 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/png_reader.h"
+#include "platform/temporary_folder.h"
 
 namespace kestovan {
 namespace {
 
-// What a PNG file holds, read back with libpng's own reader.
-struct PngContents {
-  int width = 0;
-  int height = 0;
-  int colourType = -1;
-  int bitDepth = 0;
-  std::vector<std::uint32_t> palette;  // 0x00RRGGBB
-  std::vector<std::uint32_t> pixels;   // palette indices, or 0x00RRGGBB
-};
+using testing::PngContents;
 
-bool readRows(std::FILE* file, PngContents& contents) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-  contents.width = static_cast<int>(png_get_image_width(png, info));
-  contents.height = static_cast<int>(png_get_image_height(png, info));
-  contents.colourType = png_get_color_type(png, info);
-  contents.bitDepth = png_get_bit_depth(png, info);
-  png_colorp colours = nullptr;
-  int colourCount = 0;
-  if (png_get_PLTE(png, info, &colours, &colourCount) != 0) {
-    for (int i = 0; i < colourCount; ++i) {
-      contents.palette.push_back(static_cast<std::uint32_t>(colours[i].red << 16 | colours[i].green << 8) |
-                                 colours[i].blue);
-    }
-  }
-  const bool rgb = contents.colourType == PNG_COLOR_TYPE_RGB;
-  png_bytepp rows = png_get_rows(png, info);
-  for (int y = 0; y < contents.height; ++y) {
-    for (int x = 0; x < contents.width; ++x) {
-      const png_bytep at = rows[y] + (rgb ? 3 * x : x);
-      contents.pixels.push_back(rgb ? static_cast<std::uint32_t>(at[0] << 16 | at[1] << 8 | at[2]) : at[0]);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-PngContents readPng(const std::filesystem::path& path) {
-  PngContents contents;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    ADD_FAILURE() << "no file " << path;
-    return contents;
-  }
-  EXPECT_TRUE(readRows(file, contents)) << path << " is no readable PNG";
-  std::fclose(file);
-  return contents;
+// The file read back; a file that is no PNG fails the test.
+PngContents readBack(const std::filesystem::path& file) {
+  const auto contents = testing::readPng(file);
+  EXPECT_TRUE(contents.has_value()) << file << " is no readable PNG";
+  return contents.value_or(PngContents{});
 }
 
 class PngWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "png_writer_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::filesystem::path folder;
+  testing::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.path();
 };
 
 TEST_F(PngWriterTest, IndexedPictureKeepsItsIndicesAndAllPaletteEntries) {
@@ -85,7 +33,7 @@ TEST_F(PngWriterTest, IndexedPictureKeepsItsIndicesAndAllPaletteEntries) {
   const std::vector<std::uint8_t> pixels{0, 1, 2, 255, 128, 7};
   writeIndexedPng(folder / "indexed.png", 3, 2, pixels, palette);
 
-  const PngContents png = readPng(folder / "indexed.png");
+  const PngContents png = readBack(folder / "indexed.png");
   EXPECT_EQ(png.width, 3);
   EXPECT_EQ(png.height, 2);
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
@@ -99,7 +47,7 @@ TEST_F(PngWriterTest, SmallPaletteStaysIndexed) {
   const std::vector<std::uint8_t> pixels{1, 0, 0, 1};
   writeIndexedPng(folder / "two.png", 2, 2, pixels, palette);
 
-  const PngContents png = readPng(folder / "two.png");
+  const PngContents png = readBack(folder / "two.png");
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.palette, palette);
   EXPECT_EQ(png.pixels, (std::vector<std::uint32_t>{1, 0, 0, 1}));
@@ -109,7 +57,7 @@ TEST_F(PngWriterTest, RgbPictureKeepsEveryColour) {
   const std::vector<std::uint32_t> pixels{0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
   writeRgbPng(folder / "rgb.png", 2, 3, pixels);
 
-  const PngContents png = readPng(folder / "rgb.png");
+  const PngContents png = readBack(folder / "rgb.png");
   EXPECT_EQ(png.width, 2);
   EXPECT_EQ(png.height, 3);
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
