@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace kestovan::sdl {
+
+// Keys the window keeps for itself; the game never sees them.
+enum class WindowCommand : std::uint8_t { ToggleFullScreen, SaveScreenshot };
+
+// What a key press means: nothing for the game, a keystroke or modifier for
+// it, or a command to the window.
+using KeyMeaning = std::variant<std::monostate, Input, WindowCommand>;
+
+// The code page 437 code of a character, or nothing when the code page has
+// none for it (control characters among them).
+std::optional<std::uint8_t> codePage437(char32_t character);
+
+// Turns SDL's key and text events into the PC BIOS's keystrokes. Printable
+// characters come from the text events, so that keyboard layouts work; the
+// key events give the keys that type no text (Enter, Esc, the function and
+// cursor keys, Ctrl and Alt combinations).
+class KeyTranslator {
+ public:
+  KeyMeaning keyDown(const SDL_Keysym& key, bool repeated);
+  // The characters of a text event, those without a code page 437 code left
+  // out. The text that an Alt combination typed is dropped: the combination
+  // itself was the keystroke.
+  std::vector<Key> text(std::string_view utf8);
+  // The window lost the keyboard: a combination under way is forgotten.
+  void reset() { dropNextText_ = false; }
+
+ private:
+  bool dropNextText_ = false;
+};
+
+}  // namespace kestovan::sdl

@@ -1,0 +1,95 @@
+#include "platform/sdl/screenshot.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/png_writer.h"
+#include "platform/sdl/picture_presenter.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace kestovan::sdl {
+
+namespace {
+
+std::filesystem::path withSuffix(std::filesystem::path base, const char* suffix) { return base += suffix; }
+
+// The picture as the window shows it in a 4:3 frame of 1600 x 1200.
+std::vector<std::uint32_t> fourByThree(std::span<const std::uint32_t> rgb, Size size) {
+  const SurfaceHandle surface(
+      SDL_CreateRGBSurfaceWithFormat(0, kFourByThreeShot.width, kFourByThreeShot.height, 32, SDL_PIXELFORMAT_RGB888));
+  if (surface == nullptr) failWithSdlError("cannot make room for the screenshot");
+  const RendererHandle renderer(SDL_CreateSoftwareRenderer(surface.get()));
+  if (renderer == nullptr) failWithSdlError("cannot draw the screenshot");
+  std::vector<std::uint32_t> shot(pixelCount(kFourByThreeShot));
+  PicturePresenter presenter(renderer.get());
+  presenter.draw(rgb, size);
+  if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, shot.data(),
+                           kFourByThreeShot.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
+    failWithSdlError("cannot read the screenshot back");
+  }
+  presenter.forgetTextures();  // before their renderer goes
+  return shot;
+}
+
+}  // namespace
+
+void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesystem::path& base) {
+  const Size size{renderedWidth(picture), renderedHeight(picture)};
+  std::vector<std::uint32_t> rgb(pixelCount(size));
+  renderPicture(picture, phase, rgb);
+  if (picture.mode == DisplayMode::Graphics) {
+    std::array<std::uint32_t, kPaletteSize> palette{};
+    std::transform(picture.palette.begin(), picture.palette.end(), palette.begin(), packedRgb);
+    writeIndexedPng(withSuffix(base, ".png"), size.width, size.height, picture.pixels, palette);
+  } else {
+    writeRgbPng(withSuffix(base, ".png"), size.width, size.height, rgb);
+  }
+  writeRgbPng(withSuffix(base, "-4x3.png"), kFourByThreeShot.width, kFourByThreeShot.height, fourByThree(rgb, size));
+}
+
+std::filesystem::path picturesFolder() {
+  for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
+    const char* folder = std::getenv(variable);
+    if (folder != nullptr && *folder != '\0') return folder;
+  }
+  return ".";
+}
+
+std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& folder, const std::tm& localTime) {
+  std::array<char, 64> name{};
+  std::strftime(name.data(), name.size(), "kestovan-%Y-%m-%d-%H-%M-%S", &localTime);
+  std::filesystem::path base = folder / name.data();
+  for (int number = 2; basesUsed_.contains(base) || std::filesystem::exists(withSuffix(base, ".png")) ||
+                       std::filesystem::exists(withSuffix(base, "-4x3.png"));
+       ++number) {
+    base = folder / (std::string(name.data()) + "-" + std::to_string(number));
+  }
+  basesUsed_.insert(base);
+  return base;
+}
+
+void ScreenshotSaver::save(const Picture& picture, BlinkPhase phase, const std::filesystem::path& folder,
+                           const std::tm& localTime) {
+  std::erase_if(writing_, [](const std::future<void>& job) {
+    return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  try {
+    writing_.push_back(std::async(std::launch::async, [picture, phase, base = freeBase(folder, localTime)] {
+      try {
+        writeScreenshot(picture, phase, base);
+      } catch (const std::exception& error) {
+        std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", error.what());
+      }
+    }));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", error.what());
+  }
+}
+
+}  // namespace kestovan::sdl

@@ -1,0 +1,188 @@
+#include "platform/sdl/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/png_reader.h"
+#include "platform/sdl/picture_layout.h"
+#include "platform/temporary_folder.h"
+
+namespace kestovan::sdl {
+namespace {
+
+using testing::readPng;
+using testing::readPngAsRgb;
+
+Picture graphicsPicture() {
+  Picture picture;
+  picture.mode = DisplayMode::Graphics;
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+    picture.palette[i] = Rgb6{static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(63 - i % 64),
+                              static_cast<std::uint8_t>(i / 4)};
+  }
+  return picture;
+}
+
+Picture textPicture() {
+  Picture picture;
+  for (std::size_t i = 0; i < picture.cells.size(); ++i) {
+    picture.cells[i] = TextCell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i % 128)};
+  }
+  picture.cursorRow = 3;
+  picture.cursorColumn = 5;
+  return picture;
+}
+
+testing::RgbPicture rendered(const Picture& picture, BlinkPhase phase) {
+  testing::RgbPicture rgb{renderedWidth(picture), renderedHeight(picture), {}};
+  rgb.pixels.resize(pixelCount({rgb.width, rgb.height}));
+  renderPicture(picture, phase, rgb.pixels);
+  return rgb;
+}
+
+// Where the centre of picture pixel (x, y) lies in the 4:3 shot.
+std::pair<int, int> centreInShot(const Picture& picture, int x, int y) {
+  const int width = renderedWidth(picture);
+  const int height = renderedHeight(picture);
+  return {(2 * x + 1) * kFourByThreeShot.width / (2 * width), (2 * y + 1) * kFourByThreeShot.height / (2 * height)};
+}
+
+// Every picture pixel at its centre in the 4:3 shot; the count of those that differ.
+int centresDiffering(const Picture& picture, BlinkPhase phase, const testing::RgbPicture& shot) {
+  const auto expected = rendered(picture, phase);
+  int differing = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      const auto [shotX, shotY] = centreInShot(picture, x, y);
+      differing += shot.at(shotX, shotY) != expected.at(x, y) ? 1 : 0;
+    }
+  }
+  return differing;
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder temporary;
+  std::filesystem::path base = temporary.path() / "shot";
+  std::filesystem::path raw = temporary.path() / "shot.png";
+  std::filesystem::path fourByThree = temporary.path() / "shot-4x3.png";
+};
+
+TEST_F(ScreenshotTest, GraphicsPictureIsSavedIndexedWithItsPalette) {
+  const Picture picture = graphicsPicture();
+  writeScreenshot(picture, BlinkPhase::Shown, base);
+
+  const auto png = readPng(raw);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width, 320);
+  EXPECT_EQ(png->height, 200);
+  ASSERT_EQ(png->palette.size(), 256u);
+  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(png->palette[i], packedRgb(picture.palette[i])) << i;
+  EXPECT_EQ(png->pixels, std::vector<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()));
+}
+
+TEST_F(ScreenshotTest, GraphicsPictureIn4By3IsFiveBySixBlocks) {
+  const Picture picture = graphicsPicture();
+  writeScreenshot(picture, BlinkPhase::Shown, base);
+
+  const auto shot = readPngAsRgb(fourByThree);
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_EQ(shot->width, 1600);
+  ASSERT_EQ(shot->height, 1200);
+  const auto expected = rendered(picture, BlinkPhase::Shown);
+  int differing = 0;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      differing += shot->at(x, y) != expected.at(x / 5, y / 6) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ScreenshotTest, TextPictureIsSavedAsTheMonitorShowsIt) {
+  const Picture picture = textPicture();
+  writeScreenshot(picture, BlinkPhase::Hidden, base);
+
+  const auto png = readPngAsRgb(raw);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width, 720);
+  EXPECT_EQ(png->height, 400);
+  EXPECT_EQ(png->pixels, rendered(picture, BlinkPhase::Hidden).pixels);
+
+  const auto shot = readPngAsRgb(fourByThree);
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_EQ(shot->width, 1600);
+  ASSERT_EQ(shot->height, 1200);
+  EXPECT_EQ(centresDiffering(picture, BlinkPhase::Hidden, *shot), 0);
+}
+
+TEST_F(ScreenshotTest, SaverNamesByTimeAndNumbersRepeats) {
+  std::tm time{};
+  time.tm_year = 2024 - 1900;
+  time.tm_mon = 4;
+  time.tm_mday = 1;
+  time.tm_hour = 14;
+  time.tm_min = 3;
+  time.tm_sec = 22;
+  {
+    ScreenshotSaver saver;
+    saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), time);
+    saver.save(textPicture(), BlinkPhase::Shown, temporary.path(), time);
+  }
+  for (const char* name : {"kestovan-2024-05-01-14-03-22.png", "kestovan-2024-05-01-14-03-22-4x3.png",
+                           "kestovan-2024-05-01-14-03-22-2.png", "kestovan-2024-05-01-14-03-22-2-4x3.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(temporary.path() / name)) << name;
+  }
+  EXPECT_EQ(readPng(temporary.path() / "kestovan-2024-05-01-14-03-22-2.png")->width, 720);
+}
+
+struct FolderCase {
+  const char* name;
+  const char* pictures;  // XDG_PICTURES_DIR, or null for none
+  const char* home;
+  const char* expected;
+};
+
+class PicturesFolderTest : public ::testing::TestWithParam<FolderCase> {
+ protected:
+  void SetUp() override {
+    for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
+      const char* value = std::getenv(variable);
+      saved_.emplace_back(variable, value == nullptr ? std::nullopt : std::optional<std::string>(value));
+    }
+    setOrUnset("XDG_PICTURES_DIR", GetParam().pictures);
+    setOrUnset("HOME", GetParam().home);
+  }
+  void TearDown() override {
+    for (const auto& [variable, value] : saved_) setOrUnset(variable.c_str(), value ? value->c_str() : nullptr);
+  }
+
+ private:
+  static void setOrUnset(const char* variable, const char* value) {
+    if (value == nullptr) {
+      unsetenv(variable);
+    } else {
+      setenv(variable, value, 1);
+    }
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_P(PicturesFolderTest, PrefersThePicturesFolder) {
+  EXPECT_EQ(picturesFolder(), std::filesystem::path(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, PicturesFolderTest,
+                         ::testing::Values(FolderCase{"PicturesFolder", "/data/Pictures", "/home/ann",
+                                                      "/data/Pictures"},
+                                           FolderCase{"EmptyPicturesFolder", "", "/home/ann", "/home/ann"},
+                                           FolderCase{"NoPicturesFolder", nullptr, "/home/ann", "/home/ann"},
+                                           FolderCase{"Neither", nullptr, nullptr, "."}),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kestovan::sdl
