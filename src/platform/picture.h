@@ -44,9 +44,14 @@ struct Picture {
   // Grows with every visible change, so a device can tell whether to redraw.
   std::uint64_t generation = 0;
 
-  std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-  const TextCell& cell(int row, int column) const {
-    return cells[static_cast<std::size_t>((row - 1) * kTextModeColumns + (column - 1))];
+  std::uint8_t pixel(int x, int y) const { return pixels[pixelIndex(x, y)]; }
+  const TextCell& cell(int row, int column) const { return cells[cellIndex(row, column)]; }
+
+  static std::size_t pixelIndex(int x, int y) {
+    return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
+  }
+  static std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * kTextModeColumns + static_cast<std::size_t>(column - 1);
   }
 };
 

@@ -214,7 +214,7 @@ class Screen {
  private:
   // --- shared by the topic files ---
   void touch() { ++picture_.generation; }
-  std::uint8_t& pixelAt(int x, int y) { return picture_.pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  std::uint8_t& pixelAt(int x, int y) { return picture_.pixels[Picture::pixelIndex(x, y)]; }
   static bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
   int toCoordinate(float value, CallSite site);
   std::uint8_t toColour(std::int16_t colour, CallSite site);
