@@ -3,8 +3,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +12,11 @@
 #include <sstream>
 
 #include "platform/picture_render.h"
+#include "platform/png_reader.h"
+#include "platform/temporary_folder.h"
 #include "support/headless_game.h"
 #include "tools/replay/command_line.h"
+#include "tools/replay/trace_field.h"
 
 namespace kestovan::replay {
 namespace {
@@ -34,50 +37,9 @@ std::vector<std::string> linesOf(const fs::path& file) {
   return lines;
 }
 
-// The text of a field of a trace line: what follows "name": up to the next
-// comma or the object's end.
-std::string field(const std::string& line, std::string_view name) {
-  const std::string key = "\"" + std::string(name) + "\":";
-  const std::size_t start = line.find(key);
-  if (start == std::string::npos) return "<missing>";
-  const std::size_t valueStart = start + key.size();
-  return line.substr(valueStart, line.find_first_of(",}", valueStart) - valueStart);
-}
+using testing::traceField;
 
 bool isFrame(const std::string& line) { return line.starts_with("{\"frame\":"); }
-
-struct PngFile {
-  int width = 0;
-  int height = 0;
-  bool indexed = false;
-  int paletteEntries = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
-};
-
-PngFile readPng(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) throw std::runtime_error(image.message);
-  PngFile png{static_cast<int>(image.width),
-              static_cast<int>(image.height),
-              (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0,
-              static_cast<int>(image.colormap_entries),
-              {}};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) throw std::runtime_error(image.message);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    png.pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-                         bytes[i + 2]);
-  }
-  return png;
-}
-
-std::vector<std::uint32_t> rendered(const Picture& picture) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(renderedWidth(picture) * renderedHeight(picture)));
-  renderPicture(picture, BlinkPhase::Shown, pixels);
-  return pixels;
-}
 
 // Total display time of a GIF in hundredths of a second.
 int gifDuration_cs(const fs::path& file) {
@@ -96,16 +58,8 @@ int gifDuration_cs(const fs::path& file) {
 
 class ReplayTest : public ::testing::Test {
  protected:
-  // One directory per test and process, so that test runs side by side do
-  // not meet.
-  fs::path directory = fs::temp_directory_path() / ("kestovan_replay_" + std::to_string(::getpid())) /
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-
-  void SetUp() override {
-    fs::remove_all(directory);
-    fs::create_directories(directory);
-  }
-  void TearDown() override { fs::remove_all(directory); }
+  testing::TemporaryFolder folder;
+  const fs::path& directory = folder.path();
 
   ReplaySettings withEveryOutput(ReplaySettings settings, const fs::path& under) const {
     settings.tracePath = under / "trace.jsonl";
@@ -146,13 +100,13 @@ TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
   std::vector<std::string> explosionSizes;
   for (const std::string& line : trace) {
     if (isFrame(line)) frames.push_back(line);
-    if (field(line, "event") == "\"explode\"") explosionSizes.push_back(field(line, "size"));
+    if (traceField(line, "event") == "\"explode\"") explosionSizes.push_back(traceField(line, "size"));
   }
   ASSERT_EQ(static_cast<int>(frames.size()), result.frames);
-  EXPECT_EQ(field(frames.front(), "frame"), "1");
-  EXPECT_EQ(field(frames.back(), "frame"), std::to_string(result.frames));
-  EXPECT_EQ(std::stof(field(frames.back(), "outcome")), game.outcomeValue);
-  EXPECT_LE(std::stoul(field(frames.back(), "tick")), result.ticks);
+  EXPECT_EQ(traceField(frames.front(), "frame"), "1");
+  EXPECT_EQ(traceField(frames.back(), "frame"), std::to_string(result.frames));
+  EXPECT_EQ(std::stof(traceField(frames.back(), "outcome")), game.outcomeValue);
+  EXPECT_LE(std::stoul(traceField(frames.back(), "tick")), result.ticks);
   EXPECT_EQ(explosionSizes, std::vector<std::string>(game.explosionSizes.begin(), game.explosionSizes.end()));
 
   // The same keys on a device of our own: the picture before the text mode.
@@ -160,12 +114,16 @@ TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
   for (const ScheduledKey& key : settings.keys) reference.press(key.tick, key.key);
   reference.runProgram();
   const Picture& expected = *reference.device.lastPicture();
-  const PngFile final = readPng(*settings.finalPicturePath);
-  EXPECT_EQ(final.width, kScreenWidth);
-  EXPECT_EQ(final.height, kScreenHeight);
-  EXPECT_TRUE(final.indexed);
-  EXPECT_EQ(final.paletteEntries, kPaletteSize);
-  EXPECT_TRUE(final.pixels == rendered(expected));
+  const std::optional<testing::PngContents> final = testing::readPng(*settings.finalPicturePath);
+  ASSERT_TRUE(final);
+  EXPECT_EQ(final->width, kScreenWidth);
+  EXPECT_EQ(final->height, kScreenHeight);
+  EXPECT_EQ(final->colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(final->bitDepth, 8);
+  std::vector<std::uint32_t> palette;
+  for (const Rgb6 entry : expected.palette) palette.push_back(packedRgb(entry));
+  EXPECT_EQ(final->palette, palette);
+  EXPECT_TRUE(std::ranges::equal(final->pixels, expected.pixels));
 }
 
 const WholeGame kWholeGames[] = {
@@ -232,13 +190,15 @@ TEST_F(ReplayTest, FramesShowEachTickInItsDisplayMode) {
   settings.maxTicks = 20;
   runReplay(settings);
 
-  const PngFile title = readPng(directory / "frames" / "000000.png");
-  EXPECT_EQ(title.width, kTextPictureWidth);
-  EXPECT_EQ(title.height, kTextPictureHeight);
-  EXPECT_FALSE(title.indexed);
-  const PngFile battlefield = readPng(directory / "frames" / "000019.png");
-  EXPECT_EQ(battlefield.width, kScreenWidth);
-  EXPECT_TRUE(battlefield.indexed);
+  const std::optional<testing::PngContents> title = testing::readPng(directory / "frames" / "000000.png");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->width, kTextPictureWidth);
+  EXPECT_EQ(title->height, kTextPictureHeight);
+  EXPECT_EQ(title->colourType, PNG_COLOR_TYPE_RGB);
+  const std::optional<testing::PngContents> battlefield = testing::readPng(directory / "frames" / "000019.png");
+  ASSERT_TRUE(battlefield);
+  EXPECT_EQ(battlefield->width, kScreenWidth);
+  EXPECT_EQ(battlefield->colourType, PNG_COLOR_TYPE_PALETTE);
 }
 
 TEST_F(ReplayTest, TheGifPlaysAtTheClocksPaceThenHoldsTheEnd) {

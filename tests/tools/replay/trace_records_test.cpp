@@ -9,6 +9,8 @@
 #include <memory>
 #include <random>
 
+#include "tools/replay/trace_field.h"
+
 namespace kestovan::replay {
 namespace {
 
@@ -17,16 +19,8 @@ class FrameRecordTest : public ::testing::Test {
   // GameState holds the sprite buffers: keep it off the stack.
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
 
-  // The text of a field in the frame record: what follows "name": up to the
-  // next comma or the object's end.
-  std::string fieldText(std::string_view name) const {
-    const std::string line = frameRecord(1, 0, *state);
-    const std::string key = "\"" + std::string(name) + "\":";
-    const std::size_t start = line.find(key);
-    if (start == std::string::npos) return "<missing>";
-    const std::size_t valueStart = start + key.size();
-    return line.substr(valueStart, line.find_first_of(",}", valueStart) - valueStart);
-  }
+  // The text of a field in the frame record.
+  std::string fieldText(std::string_view name) const { return testing::traceField(frameRecord(1, 0, *state), name); }
 };
 
 TEST_F(FrameRecordTest, HoldsEveryNumberAndTheKeyInTheRecordsOrder) {
