@@ -112,6 +112,7 @@ void explode(Game& game, std::int16_t& green, std::int16_t& blue, std::int16_t& 
     if (static_cast<float>(frameCount) >= size) finished = 1;
   } while (!(finished > 0));
   restoreBackground(screen, s);
+  if (game.watcher != nullptr) game.watcher->explosionEnded();
 }
 
 }  // namespace kestovan

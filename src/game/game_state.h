@@ -81,6 +81,9 @@ class GameWatcher {
   // When an explosion has read the clock reading that seeds it.
   virtual void explosionBegins(float /*centreX*/, float /*centreY*/, float /*size*/, std::int16_t /*green*/,
                                std::int16_t /*blue*/, float /*seedClock*/) {}
+  // When an explosion has put back the background it saved, before anything
+  // else is drawn.
+  virtual void explosionEnded() {}
   // When the fire command launches, with the angle in degrees as typed.
   virtual void rockLaunched(float /*wind*/, float /*angleDegrees*/, float /*velocity*/) {}
 };
