@@ -28,7 +28,7 @@ std::vector<std::uint32_t> fourByThree(std::span<const std::uint32_t> rgb, Size 
   if (renderer == nullptr) failWithSdlError("cannot draw the screenshot");
   std::vector<std::uint32_t> shot(pixelCount(kFourByThreeShot));
   PicturePresenter presenter(renderer.get());
-  presenter.draw(rgb, size);
+  presenter.draw(rgb, size, kFourByThreeShot);
   if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, shot.data(),
                            kFourByThreeShot.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
     failWithSdlError("cannot read the screenshot back");

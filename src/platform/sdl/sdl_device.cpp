@@ -1,0 +1,283 @@
+#include "platform/sdl/sdl_device.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/picture_render.h"
+#include "platform/sdl/quiet_standard_error.h"
+
+namespace kestovan::sdl {
+
+namespace {
+
+constexpr const char* kTitle = "KESTOVAN";
+constexpr int kAssumedRefreshHz = 60;
+// How long the last picture stays in view when the program ends, unless a
+// key or the window's close ends it sooner.
+constexpr auto kEndingHold = std::chrono::seconds(2);
+
+bool set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+bool showsWindows(const char* videoDriver) {
+  const std::string_view driver = videoDriver == nullptr ? "" : videoDriver;
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
+std::string displayNames() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!set(variable)) continue;
+    names += (names.empty() ? "" : ", ") + std::string(variable) + "=" + std::getenv(variable);
+  }
+  return names;
+}
+
+Size desktopSize() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {1280, 960};
+  return {usable.w, usable.h};
+}
+
+WindowHandle openWindow() {
+  const Size size = defaultWindowSize(desktopSize());
+  WindowHandle window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (window == nullptr) failWithSdlError("cannot open the window");
+  return window;
+}
+
+// Whether the current GL context is drawn by the processor (llvmpipe and its
+// kind) instead of a graphics card.
+bool glEmulatedByProcessor() {
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString == nullptr ? nullptr : getString(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view renderer = reinterpret_cast<const char*>(name);
+  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// A graphics card draws and presents in step with the display. A GL that the
+// processor emulates syncs to nothing and costs several times what SDL's own
+// software renderer does for the same picture, so that one draws then,
+// straight into the window's shared-memory image.
+RendererHandle openRenderer(SDL_Window* window) {
+  constexpr Uint32 kOnTheCard = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+  constexpr Uint32 kByTheProcessor = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+  RendererHandle renderer(SDL_CreateRenderer(window, -1, kOnTheCard));
+  if (renderer != nullptr && !glEmulatedByProcessor()) return renderer;
+  const bool emulatedGl = renderer != nullptr;
+  renderer.reset();
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer.reset(SDL_CreateRenderer(window, -1, kByTheProcessor));
+  if (renderer == nullptr && emulatedGl) renderer.reset(SDL_CreateRenderer(window, -1, kOnTheCard));
+  if (renderer == nullptr) failWithSdlError("cannot draw in the window");
+  return renderer;
+}
+
+int waitMilliseconds(MonotonicClock::time_point now, MonotonicClock::time_point until) {
+  if (until <= now) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+}
+
+std::tm localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
+SdlVideo::SdlVideo() {
+  const bool driverChosen = set("SDL_VIDEODRIVER");
+  if (!driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+  std::optional<DisplayUnavailable> failure;
+  {
+    const QuietStandardError quiet;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      failure.emplace(std::string("cannot open the display: ") + SDL_GetError());
+    } else if (!driverChosen && !showsWindows(SDL_GetCurrentVideoDriver())) {
+      // SDL falls back on drivers that draw nowhere when the display is gone.
+      failure.emplace("cannot open the display " + displayNames());
+    }
+  }
+  if (failure) {
+    SDL_Quit();
+    throw *failure;
+  }
+}
+
+SdlDevice::SdlDevice()
+    : window_(openWindow()),
+      renderer_(openRenderer(window_.get())),
+      presenter_(renderer_.get()),
+      start_(MonotonicClock::now()),
+      clock_(localSecondsOfDay(std::chrono::system_clock::now()), start_),
+      refreshInterval_(std::chrono::seconds(1) / kAssumedRefreshHz) {
+  readRefreshRate();
+  SDL_StartTextInput();
+}
+
+std::uint32_t SdlDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::now()); }
+
+std::optional<Input> SdlDevice::nextInput() {
+  if (inputs_.empty()) pumpEvents();
+  if (inputs_.empty()) return std::nullopt;
+  const Input input = inputs_.front();
+  inputs_.pop_front();
+  return input;
+}
+
+void SdlDevice::idle() {
+  const auto now = MonotonicClock::now();
+  if (const int wait_ms = waitMilliseconds(now, nextWakeUp()); wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
+  pumpEvents();
+  presentIfDue();
+}
+
+void SdlDevice::show(const Picture& picture) {
+  picture_ = &picture;
+  presentIfDue();
+}
+
+void SdlDevice::ending(const Picture& lastPicture) {
+  present(lastPicture, blinkPhaseNow());
+  const auto until = MonotonicClock::now() + kEndingHold;
+  SDL_Event event;
+  for (auto now = MonotonicClock::now(); now < until; now = MonotonicClock::now()) {
+    if (SDL_WaitEventTimeout(&event, waitMilliseconds(now, until)) == 0) continue;
+    if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) return;
+    if (event.type == SDL_WINDOWEVENT) present(lastPicture, blinkPhaseNow());
+  }
+}
+
+void SdlDevice::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+}
+
+void SdlDevice::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw WindowClosed{};
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      for (const Key key : keys_.text(event.text.text)) inputs_.push_back(Input{InputKind::Key, key});
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(event.window);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      presenter_.forgetTextures();
+      redrawNeeded_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      presenter_.forgetDrawings();
+      redrawNeeded_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
+  const KeyMeaning meaning = keys_.keyDown(key.keysym, key.repeat != 0);
+  if (const auto* input = std::get_if<Input>(&meaning)) {
+    inputs_.push_back(*input);
+  } else if (const auto* command = std::get_if<WindowCommand>(&meaning)) {
+    if (*command == WindowCommand::ToggleFullScreen) toggleFullScreen();
+    if (*command == WindowCommand::SaveScreenshot) saveScreenshot();
+  }
+}
+
+void SdlDevice::handleWindowEvent(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw WindowClosed{};
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Keys let go of elsewhere (the Alt of Alt+Tab) must not stay held.
+      SDL_ResetKeyboard();
+      keys_.reset();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      readRefreshRate();
+      redrawNeeded_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      redrawNeeded_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlDevice::toggleFullScreen() {
+  const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  // Leaving the desktop's full screen, SDL gives the window its size back.
+  SDL_SetWindowFullscreen(window_.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redrawNeeded_ = true;
+}
+
+void SdlDevice::saveScreenshot() {
+  if (picture_ == nullptr) return;
+  screenshots_.save(*picture_, blinkPhaseNow(), picturesFolder(), localTimeNow());
+}
+
+void SdlDevice::readRefreshRate() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  const bool known = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  const int refreshHz = known ? mode.refresh_rate : kAssumedRefreshHz;
+  refreshInterval_ = std::chrono::duration_cast<MonotonicClock::duration>(std::chrono::seconds(1)) / refreshHz;
+}
+
+BlinkPhase SdlDevice::blinkPhaseNow() const { return blinkPhaseAt(start_, MonotonicClock::now()); }
+
+bool SdlDevice::presentPending() const {
+  if (picture_ == nullptr) return false;
+  const bool blinkChanged = picture_->mode == DisplayMode::Text && blinkPhaseNow() != presentedPhase_;
+  return redrawNeeded_ || presentedGeneration_ != picture_->generation || blinkChanged;
+}
+
+void SdlDevice::presentIfDue() {
+  if (!presentPending() || MonotonicClock::now() < lastPresent_ + refreshInterval_) return;
+  present(*picture_, blinkPhaseNow());
+}
+
+void SdlDevice::present(const Picture& picture, BlinkPhase phase) {
+  presenter_.show(picture, phase);
+  SDL_RenderPresent(renderer_.get());
+  presentedGeneration_ = picture.generation;
+  presentedPhase_ = phase;
+  redrawNeeded_ = false;
+  lastPresent_ = MonotonicClock::now();
+}
+
+MonotonicClock::time_point SdlDevice::nextWakeUp() const {
+  const auto now = MonotonicClock::now();
+  auto wakeUp = clock_.nextTickAfter(now);
+  if (picture_ != nullptr && picture_->mode == DisplayMode::Text) {
+    wakeUp = std::min(wakeUp, nextBlinkChangeAfter(start_, now));
+  }
+  if (presentPending()) wakeUp = std::min(wakeUp, lastPresent_ + refreshInterval_);
+  return wakeUp;
+}
+
+}  // namespace kestovan::sdl

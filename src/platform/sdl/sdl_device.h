@@ -1,0 +1,89 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/sdl/bell_player.h"
+#include "platform/sdl/key_translation.h"
+#include "platform/sdl/pc_timing.h"
+#include "platform/sdl/picture_presenter.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace kestovan::sdl {
+
+// Thrown from the device's polls once the window has been closed or the
+// program has been told to stop (SIGINT, SIGTERM): the program ends at once.
+struct WindowClosed {};
+
+// SDL's video, started and stopped with the device.
+class SdlVideo {
+ public:
+  SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+  ~SdlVideo() { SDL_Quit(); }
+};
+
+// The game's window: the picture stretched to 4:3 and shown as it changes,
+// the keyboard, the PC timer on the local time of day, and the bell.
+//
+// Everything runs on the game's thread, inside its polls: show() presents a
+// changed picture at most once per display refresh, and idle() sleeps until
+// the next timer tick, the next event, or the moment a deferred picture or a
+// blink is due.
+class SdlDevice final : public Device {
+ public:
+  // Opens the window; throws DisplayUnavailable when there is no display.
+  SdlDevice();
+
+  std::uint32_t timerTicks() override;
+  std::optional<Input> nextInput() override;
+  void idle() override;
+  void show(const Picture& picture) override;
+  void ending(const Picture& lastPicture) override;
+  void bell() override { bell_.ring(); }
+
+ private:
+  void pumpEvents();
+  void handle(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void handleWindowEvent(const SDL_WindowEvent& window);
+  void toggleFullScreen();
+  void saveScreenshot();
+  void readRefreshRate();
+
+  // Presents the picture when it changed (or must be drawn again) and the
+  // last present is a refresh ago; otherwise leaves it pending.
+  void presentIfDue();
+  void present(const Picture& picture, BlinkPhase phase);
+  BlinkPhase blinkPhaseNow() const;
+  bool presentPending() const;
+  MonotonicClock::time_point nextWakeUp() const;
+
+  SdlVideo video_;
+  WindowHandle window_;
+  RendererHandle renderer_;
+  PicturePresenter presenter_;
+  BellPlayer bell_;
+  KeyTranslator keys_;
+  std::deque<Input> inputs_;
+
+  MonotonicClock::time_point start_;
+  TickClock clock_;
+  MonotonicClock::duration refreshInterval_;
+
+  const Picture* picture_ = nullptr;
+  std::optional<std::uint64_t> presentedGeneration_;
+  BlinkPhase presentedPhase_ = BlinkPhase::Shown;
+  bool redrawNeeded_ = true;
+  MonotonicClock::time_point lastPresent_;
+
+  ScreenshotSaver screenshots_;
+};
+
+}  // namespace kestovan::sdl
