@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev fonts-pc libpng-dev libgif-dev
   googletest libgtest-dev libbenchmark-dev
   clang-format clang-tidy
+  clang libclang-rt-dev llvm  # the fuzz targets; llvm-symbolizer for sanitizer reports
   xvfb xauth xdotool imagemagick
   desktop-file-utils man-db dpkg-dev file
 )

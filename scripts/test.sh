@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, checks
-# the formatting and runs every test.
+# the formatting and runs every test; then runs every test again in a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), and each
+# fuzz target for 30 seconds (KESTOVAN_FUZZ_SECONDS sets another time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +15,9 @@ cmake --build "$build"
 scripts/check-format.sh
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+cmake --preset sanitize
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+fuzz/run.sh all "${KESTOVAN_FUZZ_SECONDS:-30}"
