@@ -48,15 +48,21 @@ void setRamp(Screen& screen, std::int16_t& green, std::int16_t blue, std::int16_
   screen.setPaletteEntry(kSpent, 0);
 }
 
-std::int16_t nearestWhole(float value) { return static_cast<std::int16_t>(std::lrint(value)); }
+// The whole number nearest to centre + offset, taken from the exact sum. A
+// sum rounded to a single first can turn a centre just past a half (a
+// tank's x often is) into a half, and the edge would then fall a pixel
+// short of the arcs, which are drawn around the centre's nearest pixel.
+std::int16_t edgeAt(float centre, float offset) {
+  return static_cast<std::int16_t>(std::lrint(static_cast<double>(centre) + offset));
+}
 
 void saveBackground(Screen& screen, GameState& s, float centreX, float centreY, float size) {
   constexpr std::int16_t kRightmost = kScreenWidth - 1;
   constexpr std::int16_t kBottom = kScreenHeight - 1;
-  s.explosionLeft = std::max<std::int16_t>(nearestWhole(centreX - size), 0);
-  s.explosionTop = std::max<std::int16_t>(nearestWhole(centreY - size), 0);
-  s.explosionRight = std::min(nearestWhole(centreX + size), kRightmost);
-  s.explosionBottom = std::min(nearestWhole(centreY + size), kBottom);
+  s.explosionLeft = std::max<std::int16_t>(edgeAt(centreX, -size), 0);
+  s.explosionTop = std::max<std::int16_t>(edgeAt(centreY, -size), 0);
+  s.explosionRight = std::min(edgeAt(centreX, size), kRightmost);
+  s.explosionBottom = std::min(edgeAt(centreY, size), kBottom);
   screen.captureSprite(s.explosionLeft, s.explosionTop, s.explosionRight, s.explosionBottom, s.explosionBackground);
 }
 
