@@ -8,17 +8,19 @@
 #include <cmath>
 
 #include "game/main_loop.h"
+#include "platform/colours.h"
 
 namespace kestovan {
 
 namespace {
+
+using colours::kBlack;
 
 constexpr std::size_t kFragments = 65;
 constexpr std::int16_t kFirstRampEntry = 100;
 constexpr std::int16_t kRampTurn = 115;
 constexpr std::int16_t kLastRampEntry = 130;
 constexpr std::int16_t kSpent = 131;  // the colour of a fragment that has run through the ramp
-constexpr std::int16_t kBlack = 0;
 
 using Fragments = std::array<Fragment, kFragments>;
 

@@ -5,16 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colours.h"
+
 namespace kestovan {
 
 namespace {
 
-constexpr std::int16_t kBlue = 1;
-constexpr std::int16_t kGreen = 2;
-constexpr std::int16_t kCyan = 3;
-constexpr std::int16_t kRed = 4;
-constexpr std::int16_t kLightGrey = 7;
-constexpr std::int16_t kLightBlue = 9;
+using colours::kBlue;
+using colours::kCyan;
+using colours::kGreen;
+using colours::kLightBlue;
+using colours::kLightGrey;
+using colours::kRed;
 
 constexpr std::string_view kPause = "PAUSE";
 

@@ -3,16 +3,17 @@
 #include <array>
 #include <cmath>
 
+#include "platform/colours.h"
 #include "scene/scene.h"
 
 namespace kestovan {
 
 namespace {
 
-constexpr std::int16_t kRed = 4;
-constexpr std::int16_t kLightBlue = 9;
-constexpr std::int16_t kLightGreen = 10;
-constexpr std::int16_t kLightRed = 12;
+using colours::kLightBlue;
+using colours::kLightGreen;
+using colours::kLightRed;
+using colours::kRed;
 
 constexpr float kCastleTop = 159;
 

@@ -1,9 +1,13 @@
 // The moon: one step along its orbit around the planet every frame.
 #include <cmath>
 
+#include "platform/colours.h"
 #include "scene/scene.h"
 
 namespace kestovan {
+
+using colours::kBlack;
+using colours::kDarkGrey;
 
 void stepMoon(Game& game) {
   // 3.141592654 / 180 as the game has always used it, not the exact pi / 180.
@@ -11,8 +15,6 @@ void stepMoon(Game& game) {
   constexpr float kStepDegrees = 0.5f;
   constexpr float kFullTurn = 360;
   constexpr float kMoonRadius = 2;
-  constexpr std::int16_t kBlack = 0;
-  constexpr std::int16_t kDarkGrey = 8;
 
   Screen& screen = game.screen;
   GameState& s = game.state;

@@ -1,15 +1,16 @@
 // The four images the game moves around, each drawn in the top-left corner of
 // the empty screen, captured, and cleared away before the next.
+#include "platform/colours.h"
 #include "scene/scene.h"
 
 namespace kestovan {
 
 namespace {
 
-constexpr std::int16_t kBlack = 0;
-constexpr std::int16_t kBlue = 1;
-constexpr std::int16_t kGreen = 2;
-constexpr std::int16_t kRed = 4;
+using colours::kBlack;
+using colours::kBlue;
+using colours::kGreen;
+using colours::kRed;
 
 // A block with three notches along its top and a door, cut out in black.
 void drawCastle(Screen& screen, std::int16_t colour) {
