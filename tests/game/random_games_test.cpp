@@ -141,21 +141,24 @@ class KeyPlan {
   // one, sometimes with editing keys among the digits.
   void shoot() {
     press(keys::kF1);
-    const bool aimed = chance(60);
-    enterNumber(aimed ? kAimedAngles : kAngles);
-    enterNumber(aimed ? kAimedVelocities : kVelocities);
+    const Aim& aim = kAims[static_cast<std::size_t>(below(100) < 45 ? 0 : below(kAims.size()))];
+    enterNumber(aim.angles);
+    enterNumber(aim.velocities);
   }
 
-  // Whole numbers drawn for an entry. The aimed ones reach the red castle
-  // or a tank on their way in many winds.
+  // Whole numbers drawn for an entry.
   struct Range {
     int lowest;
     int highest;
   };
-  static constexpr Range kAngles{10, 180};
-  static constexpr Range kVelocities{0, 100};
-  static constexpr Range kAimedAngles{35, 55};
-  static constexpr Range kAimedVelocities{20, 58};
+  struct Aim {
+    Range angles;
+    Range velocities;
+  };
+  // Lobs that reach the red castle or a tank in many winds, any shot at all,
+  // and fast flat shots, which now and then meet the ground beyond the right
+  // edge.
+  static constexpr std::array kAims{Aim{{35, 55}, {20, 58}}, Aim{{10, 180}, {0, 100}}, Aim{{10, 16}, {65, 90}}};
 
   void enterNumber(Range range) {
     tick_ += static_cast<std::uint32_t>(below(20));
@@ -222,6 +225,7 @@ class Referee : public GameWatcher {
   void explosionBegins(float centreX, float centreY, float size, std::int16_t /*green*/, std::int16_t blue,
                        float /*seedClock*/) override {
     ++explosions[static_cast<std::size_t>(kindOf(size, blue))];
+    if (whollyOffTheScreen(centreX, centreY, size)) ++explosionsOffTheScreen;
     explosion_ = {centreX, centreY, size};
     beforeExplosion_ = screen_.picture().pixels;
   }
@@ -250,8 +254,14 @@ class Referee : public GameWatcher {
     return size == 30 ? Blast::Tank : Blast::RedCastle;
   }
 
+  // A centre more than size beyond an edge: nothing of it is on the screen.
+  static bool whollyOffTheScreen(float centreX, float centreY, float size) {
+    return centreX + size < 0 || centreX - size > kScreenWidth - 1 || centreY - size > kScreenHeight - 1;
+  }
+
   int frames = 0;
   std::array<int, 4> explosions{};  // by Blast
+  int explosionsOffTheScreen = 0;
   int shots = 0;
   float outcome = kPlaying;
   std::optional<std::string> firstFault;
@@ -283,6 +293,7 @@ struct Figures {
   long long frames = 0;
   long long shots = 0;
   std::array<long long, 4> explosions{};  // by Referee::Blast
+  long long explosionsOffTheScreen = 0;
   std::uint32_t longestGameTicks = 0;
 
   void add(const Referee& referee, std::uint32_t ticks) {
@@ -291,6 +302,7 @@ struct Figures {
     frames += referee.frames;
     shots += referee.shots;
     for (std::size_t kind = 0; kind < explosions.size(); ++kind) explosions[kind] += referee.explosions[kind];
+    explosionsOffTheScreen += referee.explosionsOffTheScreen;
     longestGameTicks = std::max(longestGameTicks, ticks);
   }
 
@@ -299,7 +311,8 @@ struct Figures {
     text << games << " games: " << byOutcome[3] << " won, " << byOutcome[2] << " lost, " << byOutcome[1] << " quit; "
          << frames << " frames, " << shots << " shots; explosions: " << explosions[0] << " on the ground, "
          << explosions[1] << " on the red castle, " << explosions[2] << " on tanks, " << explosions[3]
-         << " on the blue castle; the longest game took " << longestGameTicks << " ticks";
+         << " on the blue castle, " << explosionsOffTheScreen
+         << " of them wholly off the screen; the longest game took " << longestGameTicks << " ticks";
     return text.str();
   }
 };
