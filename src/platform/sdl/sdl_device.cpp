@@ -14,10 +14,6 @@ namespace {
 
 constexpr const char* kTitle = "KESTOVAN";
 constexpr int kAssumedRefreshHz = 60;
-// How long the last picture stays in view when the program ends, unless a
-// key or the window's close ends it sooner.
-constexpr auto kEndingHold = std::chrono::seconds(2);
-
 bool set(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
@@ -137,12 +133,22 @@ std::optional<Input> SdlDevice::nextInput() {
   if (inputs_.empty()) return std::nullopt;
   const Input input = inputs_.front();
   inputs_.pop_front();
+  ++inputsHandedOut_;
   return input;
 }
 
 void SdlDevice::idle() {
-  const auto now = MonotonicClock::now();
-  if (const int wait_ms = waitMilliseconds(now, nextWakeUp()); wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
+  // A poll right after the program did something is not always one of a
+  // waiting loop: the first clock reading of a step that follows a frame's
+  // wait reads the same as the wait's last one. Sleeping to the next tick
+  // there would move the clock under the step, so only a poll that finds
+  // nothing new since the last idle one sleeps.
+  const IdleStamp stamp{timerTicks(), picture_ == nullptr ? 0 : picture_->generation, inputsHandedOut_};
+  if (stamp == lastIdle_) {
+    const auto now = MonotonicClock::now();
+    if (const int wait_ms = waitMilliseconds(now, nextWakeUp()); wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
+  }
+  lastIdle_ = stamp;
   pumpEvents();
   presentIfDue();
 }
@@ -152,16 +158,7 @@ void SdlDevice::show(const Picture& picture) {
   presentIfDue();
 }
 
-void SdlDevice::ending(const Picture& lastPicture) {
-  present(lastPicture, blinkPhaseNow());
-  const auto until = MonotonicClock::now() + kEndingHold;
-  SDL_Event event;
-  for (auto now = MonotonicClock::now(); now < until; now = MonotonicClock::now()) {
-    if (SDL_WaitEventTimeout(&event, waitMilliseconds(now, until)) == 0) continue;
-    if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) return;
-    if (event.type == SDL_WINDOWEVENT) present(lastPicture, blinkPhaseNow());
-  }
-}
+void SdlDevice::ending(const Picture& lastPicture) { present(lastPicture, blinkPhaseNow()); }
 
 void SdlDevice::pumpEvents() {
   SDL_Event event;

@@ -35,7 +35,7 @@ class SdlVideo {
 // Everything runs on the game's thread, inside its polls: show() presents a
 // changed picture at most once per display refresh, and idle() sleeps until
 // the next timer tick, the next event, or the moment a deferred picture or a
-// blink is due.
+// blink is due, once a poll finds nothing changed since the last idle one.
 class SdlDevice final : public Device {
  public:
   // Opens the window; throws DisplayUnavailable when there is no display.
@@ -76,6 +76,16 @@ class SdlDevice final : public Device {
   MonotonicClock::time_point start_;
   TickClock clock_;
   MonotonicClock::duration refreshInterval_;
+
+  // What the last idle poll found; an idle poll that finds the same waits.
+  struct IdleStamp {
+    std::uint32_t ticks = 0;
+    std::uint64_t generation = 0;
+    std::uint64_t inputs = 0;
+    friend bool operator==(const IdleStamp&, const IdleStamp&) = default;
+  };
+  std::optional<IdleStamp> lastIdle_;
+  std::uint64_t inputsHandedOut_ = 0;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> presentedGeneration_;
