@@ -1,0 +1,183 @@
+// Checks a screenshot of the game's window against the same moment of the
+// game on the headless device: every pixel of the game's picture, at its
+// centre after the window's 4:3 scaling, must have its exact colour.
+//
+//   window_compare menu SHOT.png
+//     the main menu, after one key at the title (in either blink phase);
+//   window_compare entry SHOT.png MENU_KEY_NS F1_NS ANGLE VELOCITY
+//     the velocity entry of the first shot: "2" at the menu when the system
+//     clock read MENU_KEY_NS (nanoseconds since 1970), F1 at F1_NS, ANGLE and
+//     Enter typed, then VELOCITY without Enter.
+//
+// The battlefield's random numbers are seeded from the clock, and keys reach
+// the window a little after they were sent, so the entry is played for every
+// start tick and frame count near the measured ones; one must match exactly.
+// Prints one line and exits 0 on a match, 1 otherwise, 2 on wrong arguments.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/png_reader.h"
+#include "platform/sdl/pc_timing.h"
+#include "platform/sdl/picture_layout.h"
+#include "support/headless_game.h"
+
+namespace kestovan {
+namespace {
+
+using sdl::Size;
+using testing::HeadlessGame;
+using testing::RgbPicture;
+
+constexpr std::uint32_t kTicksSettled = 5;  // after the last key, for the picture to stand still
+
+struct Mismatch {
+  int count = 0;
+  int firstX = -1;
+  int firstY = -1;
+};
+
+// The window's pixels at the centres of the picture's pixels, against the
+// picture's own colours.
+Mismatch compare(const RgbPicture& shot, const Picture& picture, BlinkPhase phase) {
+  const Size size{renderedWidth(picture), renderedHeight(picture)};
+  std::vector<std::uint32_t> expected(sdl::pixelCount(size));
+  renderPicture(picture, phase, expected);
+  const sdl::Rect shown = sdl::layoutPicture({shot.width, shot.height}, size).shown;
+  Mismatch mismatch;
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      const int shotX = shown.x + (2 * x + 1) * shown.width / (2 * size.width);
+      const int shotY = shown.y + (2 * y + 1) * shown.height / (2 * size.height);
+      if (shot.at(shotX, shotY) == expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + x]) {
+        continue;
+      }
+      if (mismatch.count++ == 0) {
+        mismatch.firstX = x;
+        mismatch.firstY = y;
+      }
+    }
+  }
+  return mismatch;
+}
+
+// Outside the 4:3 picture the window is black.
+int litBorderPixels(const RgbPicture& shot, Size picture) {
+  const sdl::Rect shown = sdl::layoutPicture({shot.width, shot.height}, picture).shown;
+  int lit = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= shown.x && x < shown.x + shown.width && y >= shown.y && y < shown.y + shown.height;
+      lit += !inside && shot.at(x, y) != 0 ? 1 : 0;
+    }
+  }
+  return lit;
+}
+
+// The pictures a headless game shows, one per tick from `fromTick` until the
+// tick limit, the repeated ones left out.
+std::vector<Picture> picturesOf(HeadlessGame& game, std::uint32_t fromTick, std::uint32_t toTick) {
+  std::vector<Picture> pictures;
+  game.device.setTickLimit(toTick);
+  game.device.onTickEnd = [&](std::uint32_t tick, const Picture& picture) {
+    if (tick >= fromTick && (pictures.empty() || pictures.back().generation != picture.generation)) {
+      pictures.push_back(picture);
+    }
+  };
+  try {
+    game.runProgram();
+  } catch (const TickLimitReached&) {
+  }
+  return pictures;
+}
+
+std::uint32_t centisecondsAt(std::uint32_t ticks) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks) * 6553600 / 1193182);
+}
+
+std::uint32_t ticksAt(std::int64_t sinceEpoch_ns) {
+  const std::chrono::system_clock::time_point time{std::chrono::nanoseconds(sinceEpoch_ns)};
+  return sdl::ticksAtSecondsOfDay(sdl::localSecondsOfDay(time));
+}
+
+int report(bool matched, const std::string& what) {
+  std::printf("window_compare: %s %s\n", matched ? "match:" : "NO MATCH:", what.c_str());
+  return matched ? 0 : 1;
+}
+
+std::string describe(const Mismatch& mismatch) {
+  return std::to_string(mismatch.count) + " pixels differ, the first at (" + std::to_string(mismatch.firstX) + ", " +
+         std::to_string(mismatch.firstY) + ")";
+}
+
+int compareMenu(const RgbPicture& shot) {
+  HeadlessGame game;
+  game.press(0, keys::kSpace);
+  const std::vector<Picture> pictures = picturesOf(game, 1, kTicksSettled);
+  if (pictures.empty()) return report(false, "the headless game showed no menu");
+  const Picture& menu = pictures.back();
+  const int border = litBorderPixels(shot, {renderedWidth(menu), renderedHeight(menu)});
+  std::optional<Mismatch> best;
+  for (const BlinkPhase phase : {BlinkPhase::Shown, BlinkPhase::Hidden}) {
+    const Mismatch mismatch = compare(shot, menu, phase);
+    if (!best || mismatch.count < best->count) best = mismatch;
+  }
+  if (best->count == 0 && border == 0) return report(true, "the menu");
+  return report(false, "the menu: " + describe(*best) + "; " + std::to_string(border) + " lit pixels beside it");
+}
+
+int compareEntry(const RgbPicture& shot, std::int64_t menuKey_ns, std::int64_t f1_ns, const std::string& angle,
+                 const std::string& velocity) {
+  constexpr int kStartEarlier = 3;  // ticks before the measured start
+  constexpr int kStartLater = 10;   // and after: the key arrives late
+  constexpr int kFramesAround = 5;
+  const std::string typed = angle + "\r" + velocity;
+  const std::uint32_t start = ticksAt(menuKey_ns);
+  const auto frames = static_cast<int>((ticksAt(f1_ns) + kTicksPerDay - start) % kTicksPerDay);
+  std::optional<Mismatch> best;
+  for (int startOffset = -kStartEarlier; startOffset <= kStartLater; ++startOffset) {
+    for (int frame = std::max(1, frames - kFramesAround); frame <= frames + kFramesAround; ++frame) {
+      const auto startTick = static_cast<std::uint32_t>((start + kTicksPerDay + startOffset) % kTicksPerDay);
+      HeadlessGame game(centisecondsAt(startTick));
+      const auto f1Tick = static_cast<std::uint32_t>(frame);
+      game.press(0, keys::kSpace);
+      game.press(0, keys::character('2'));
+      game.press(f1Tick, keys::kF1);
+      game.type(f1Tick, typed);
+      for (const Picture& picture : picturesOf(game, f1Tick, f1Tick + kTicksSettled)) {
+        const Mismatch mismatch = compare(shot, picture, BlinkPhase::Shown);
+        if (mismatch.count == 0) {
+          return report(true, "the entry, from tick " + std::to_string(startTick) + " with F1 after " +
+                                  std::to_string(frame) + " frames");
+        }
+        if (!best || mismatch.count < best->count) best = mismatch;
+      }
+    }
+  }
+  return report(false, "the entry: at best " + (best ? describe(*best) : std::string("no picture")));
+}
+
+int run(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  const bool menu = what == "menu" && argc == 3;
+  const bool entry = what == "entry" && argc == 7;
+  if (!menu && !entry) {
+    std::fprintf(stderr, "usage: window_compare menu SHOT.png | entry SHOT.png MENU_KEY_NS F1_NS ANGLE VELOCITY\n");
+    return 2;
+  }
+  const auto shot = testing::readPngAsRgb(argv[2]);
+  if (!shot) {
+    std::fprintf(stderr, "window_compare: cannot read %s\n", argv[2]);
+    return 2;
+  }
+  if (menu) return compareMenu(*shot);
+  return compareEntry(*shot, std::atoll(argv[3]), std::atoll(argv[4]), argv[5], argv[6]);
+}
+
+}  // namespace
+}  // namespace kestovan
+
+int main(int argc, char** argv) { return kestovan::run(argc, argv); }

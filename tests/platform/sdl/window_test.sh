@@ -1,0 +1,122 @@
+#!/bin/sh
+# The game in a real window under Xvfb: keys pressed through the X server,
+# screenshots of the window checked against the headless game, PrintScreen,
+# and the window closed as a window manager closes it.
+#
+#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -eu
+
+game=$1
+compare=$2
+close=$3
+for tool in Xvfb xdotool import identify; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "window_test.sh: $tool is missing: skipped"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window_test.sh: $*" >&2
+  exit 1
+}
+
+# With no display to open: one line saying so, and 1.
+expect_no_display() {
+  status=0
+  "$@" "$game" > "$work/out" 2> "$work/err" || status=$?
+  [ "$status" = 1 ] || fail "without a display the program ended with $status"
+  [ "$(wc -l < "$work/err")" = 1 ] || fail "without a display it wrote: $(cat "$work/err")"
+}
+expect_no_display env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
+expect_no_display env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+export HOME="$work"
+export XDG_PICTURES_DIR="$work/pictures"
+mkdir "$XDG_PICTURES_DIR"
+
+"$game" > "$work/out" 2> "$work/err" &
+game_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+[ -n "$window" ] || fail "no window appeared"
+[ "$(xdotool getwindowname "$window")" = KESTOVAN ] || fail "the window is not called KESTOVAN"
+xdotool windowfocus --sync "$window"
+
+# The largest 4:3 window up to 1280 x 960 fits a 1600 x 1200 desktop.
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 1280x960 ] || fail "the window is $geometry, not 1280x960"
+
+# The title's pause, then the menu in a wider window, all on the screen:
+# letterboxed.
+xdotool key space
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" 1600 1080
+sleep 1
+import -window "$window" "$work/menu.png"
+"$compare" menu "$work/menu.png" || fail "the menu differs from the headless game's"
+
+# "2" at the menu, and a while later F1, an angle and a velocity.
+menu_key_ns=$(date +%s%N)
+xdotool key 2
+sleep 2
+f1_ns=$(date +%s%N)
+xdotool key F1
+sleep 0.5
+xdotool type 45
+xdotool key Return
+xdotool type 50
+sleep 1
+import -window "$window" "$work/entry.png"
+"$compare" entry "$work/entry.png" "$menu_key_ns" "$f1_ns" 45 50 || fail "the entry differs from the headless game's"
+
+# PrintScreen saves the picture and does not reach the game.
+xdotool key Print
+raw=
+wide=
+for _ in $(seq 100); do
+  for file in "$XDG_PICTURES_DIR"/kestovan-*.png; do
+    case $file in
+      *-4x3.png) wide=$file ;;
+      *.png) [ -e "$file" ] && raw=$file ;;
+    esac
+  done
+  [ -n "$raw" ] && [ -n "$wide" ] && break
+  sleep 0.1
+done
+[ -n "$raw" ] || fail "PrintScreen saved no picture"
+[ -n "$wide" ] || fail "PrintScreen saved no 4:3 picture"
+[ "$(identify -format %wx%h "$raw")" = 320x200 ] || fail "the raw screenshot is not 320 x 200"
+[ "$(identify -format %wx%h "$wide")" = 1600x1200 ] || fail "the 4:3 screenshot is not 1600 x 1200"
+sleep 0.5
+import -window "$window" "$work/after-print.png"
+"$compare" entry "$work/after-print.png" "$menu_key_ns" "$f1_ns" 45 50 || fail "PrintScreen changed the game"
+
+# Closed by the window manager's request, the program ends with 0.
+"$close" "$window"
+for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2> /dev/null && fail "the program did not end when its window was closed"
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+[ "$status" = 0 ] || fail "the program ended with $status: $(cat "$work/err")"
+# At most the one line that says the bell stays silent.
+[ "$(wc -l < "$work/err")" -le 1 ] || fail "more than one line on standard error: $(cat "$work/err")"
+echo "window_test.sh: passed"
