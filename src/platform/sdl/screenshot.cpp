@@ -19,6 +19,15 @@ namespace {
 
 std::filesystem::path withSuffix(std::filesystem::path base, const char* suffix) { return base += suffix; }
 
+// Writes `file` through `write` under another name first: a screenshot shows
+// up only once it is whole.
+template <typename Write>
+void writeWhole(const std::filesystem::path& file, const Write& write) {
+  const std::filesystem::path partial = withSuffix(file, ".part");
+  write(partial);
+  std::filesystem::rename(partial, file);
+}
+
 // The picture as the window shows it in a 4:3 frame of 1600 x 1200.
 std::vector<std::uint32_t> fourByThree(std::span<const std::uint32_t> rgb, Size size) {
   const SurfaceHandle surface(
@@ -43,14 +52,19 @@ void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesy
   const Size size{renderedWidth(picture), renderedHeight(picture)};
   std::vector<std::uint32_t> rgb(pixelCount(size));
   renderPicture(picture, phase, rgb);
-  if (picture.mode == DisplayMode::Graphics) {
-    std::array<std::uint32_t, kPaletteSize> palette{};
-    std::transform(picture.palette.begin(), picture.palette.end(), palette.begin(), packedRgb);
-    writeIndexedPng(withSuffix(base, ".png"), size.width, size.height, picture.pixels, palette);
-  } else {
-    writeRgbPng(withSuffix(base, ".png"), size.width, size.height, rgb);
-  }
-  writeRgbPng(withSuffix(base, "-4x3.png"), kFourByThreeShot.width, kFourByThreeShot.height, fourByThree(rgb, size));
+  writeWhole(withSuffix(base, ".png"), [&](const std::filesystem::path& file) {
+    if (picture.mode == DisplayMode::Graphics) {
+      std::array<std::uint32_t, kPaletteSize> palette{};
+      std::transform(picture.palette.begin(), picture.palette.end(), palette.begin(), packedRgb);
+      writeIndexedPng(file, size.width, size.height, picture.pixels, palette);
+    } else {
+      writeRgbPng(file, size.width, size.height, rgb);
+    }
+  });
+  const std::vector<std::uint32_t> shot = fourByThree(rgb, size);
+  writeWhole(withSuffix(base, "-4x3.png"), [&](const std::filesystem::path& file) {
+    writeRgbPng(file, kFourByThreeShot.width, kFourByThreeShot.height, shot);
+  });
 }
 
 std::filesystem::path picturesFolder() {
