@@ -30,6 +30,7 @@ SDL_Texture* PicturePresenter::texture(TextureHandle& handle, Size& handleSize, 
 
 void PicturePresenter::show(const Picture& picture, BlinkPhase phase) {
   const Size output = outputOf(renderer_);
+  if (pixelCount(output) == 0) return;  // a window folded away to nothing
   if (picture.mode == DisplayMode::Graphics) {
     // Nothing blinks: each picture is drawn once, straight to the output.
     draw(render(picture, phase), pictureSizeOf(picture), output);
