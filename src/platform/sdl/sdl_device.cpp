@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +16,9 @@ namespace kestovan::sdl {
 namespace {
 
 constexpr const char* kTitle = "KESTOVAN";
-constexpr int kAssumedRefreshHz = 60;
-bool set(const char* variable) {
+constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its own
+
+bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
 }
@@ -27,7 +31,7 @@ bool showsWindows(const char* videoDriver) {
 std::string displayNames() {
   std::string names;
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    if (!set(variable)) continue;
+    if (!isSet(variable)) continue;
     names += (names.empty() ? "" : ", ") + std::string(variable) + "=" + std::getenv(variable);
   }
   return names;
@@ -95,8 +99,8 @@ std::tm localTimeNow() {
 }  // namespace
 
 SdlVideo::SdlVideo() {
-  const bool driverChosen = set("SDL_VIDEODRIVER");
-  if (!driverChosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+  const bool driverChosen = isSet("SDL_VIDEODRIVER");
+  if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
     throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   std::optional<DisplayUnavailable> failure;
