@@ -28,12 +28,14 @@ presenter_seconds=20
 clock_ticks=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
+pid=
 xvfb_pid=
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  for process in $pid $xvfb_pid; do kill "$process" 2> /dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb_pid=$!
@@ -59,6 +61,7 @@ start() {
 stop() {
   kill -TERM "$pid"
   wait "$pid" || true
+  pid=
 }
 
 # measure SECONDS: CPU ticks of $pid over that time; the window's start and
