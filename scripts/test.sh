@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, checks
-# the formatting and runs every test; then runs every test again in a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan), and each
-# fuzz target for 30 seconds (KESTOVAN_FUZZ_SECONDS sets another time).
+# the formatting and runs every test; then runs each fuzz target for 30
+# seconds (KESTOVAN_FUZZ_SECONDS sets another time) and every test again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +16,8 @@ scripts/check-format.sh
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+fuzz/run.sh all "${KESTOVAN_FUZZ_SECONDS:-30}"
+
 cmake --preset sanitize
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
-
-fuzz/run.sh all "${KESTOVAN_FUZZ_SECONDS:-30}"
