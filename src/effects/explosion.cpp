@@ -83,7 +83,8 @@ void stepFragment(Screen& screen, Fragment& fragment, float centreX, float centr
   constexpr std::int16_t kTrail = 5;
   constexpr float kStartChance = 0.7f;
   if (fragment.radius > kTrail - 1) {
-    screen.drawArc(centreX, centreY, fragment.radius - kTrail, kBlack, fragment.startAngle, fragment.endAngle);
+    screen.drawArc(centreX, centreY, static_cast<float>(fragment.radius - kTrail), kBlack, fragment.startAngle,
+                   fragment.endAngle);
   }
   if (fragment.radius == 0) {
     // Not drawn in the frame in which it starts.

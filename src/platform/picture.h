@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kestovan {
@@ -13,6 +14,8 @@ inline constexpr int kTextRows = 25;
 inline constexpr int kTextModeColumns = 80;
 inline constexpr int kGraphicsColumns = 40;
 inline constexpr int kPaletteSize = 256;
+inline constexpr std::size_t kPixelCount = std::size_t{kScreenWidth} * kScreenHeight;
+inline constexpr std::size_t kCellCount = std::size_t{kTextModeColumns} * kTextRows;
 
 // One palette entry, each component 0..63 as the VGA's colour table holds it.
 struct Rgb6 {
@@ -36,9 +39,9 @@ struct TextCell {
 // palette, in the text mode the cells and the cursor.
 struct Picture {
   DisplayMode mode = DisplayMode::Text;
-  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::array<std::uint8_t, kPixelCount> pixels{};
   std::array<Rgb6, kPaletteSize> palette{};
-  std::array<TextCell, kTextModeColumns * kTextRows> cells{};
+  std::array<TextCell, kCellCount> cells{};
   int cursorRow = 1;     // text mode cursor, 1..25
   int cursorColumn = 1;  // 1..80
   // Grows with every visible change, so a device can tell whether to redraw.

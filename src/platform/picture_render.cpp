@@ -28,8 +28,9 @@ void renderCell(const Picture& picture, int row, int column, BlinkPhase phase, s
   const auto& glyph = glyphs::kTextFont[cell.character];
   for (int y = 0; y < kCellHeight; ++y) {
     const bool cursorRow = cursorHere && y >= kCursorTopRow;
-    std::uint32_t* line =
-        &out[static_cast<std::size_t>(((row - 1) * kCellHeight + y) * kTextPictureWidth + (column - 1) * kCellWidth)];
+    const int pixelY = (row - 1) * kCellHeight + y;
+    const int pixelX = (column - 1) * kCellWidth;
+    std::uint32_t* line = &out[static_cast<std::size_t>(pixelY) * kTextPictureWidth + static_cast<std::size_t>(pixelX)];
     for (int x = 0; x < kCellWidth; ++x) {
       const bool lit =
           cursorRow || (glyphShown && (glyph[static_cast<std::size_t>(y)] >> (kCellWidth - 1 - x) & 1) != 0);

@@ -257,7 +257,7 @@ class Screen {
   int cursorColumn_ = 1;
   std::int16_t textColour_ = 7;
   // What the text grid of the graphics mode holds, for textRow().
-  std::array<std::uint8_t, kTextModeColumns * kTextRows> graphicsText_{};
+  std::array<std::uint8_t, kCellCount> graphicsText_{};
 
   std::uint32_t randomState_ = 327680;
 

@@ -41,7 +41,8 @@ class MoonTest : public ::testing::Test {
 };
 
 TEST_F(MoonTest, FirstStepErasesAtTheStartPointAndDrawsHalfADegreeOn) {
-  for (const auto& [dx, dy] : kRadius2Circle) game.screen.setPixel(255.0f + dx, 45.0f + dy, 15);
+  for (const auto& [dx, dy] : kRadius2Circle)
+    game.screen.setPixel(static_cast<float>(255 + dx), static_cast<float>(45 + dy), 15);
   stepMoon();
   const GameState& s = game.state();
   EXPECT_EQ(s.moonAngle, 0.5f);

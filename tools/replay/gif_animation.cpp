@@ -135,7 +135,7 @@ std::vector<std::uint32_t> gifCanvas(const Picture& picture) {
     renderPicture(picture, BlinkPhase::Shown, canvas);
     return canvas;
   }
-  std::vector<std::uint32_t> screen(static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+  std::vector<std::uint32_t> screen(kPixelCount);
   renderPicture(picture, BlinkPhase::Shown, screen);
   std::ranges::fill(canvas, packedRgb(picture.palette[0]));
   for (int y = 0; y < kGifHeight; ++y) {

@@ -95,7 +95,7 @@ class GifAnimationTest : public ::testing::Test {
     picture->palette[4] = {63, 0, 0};
     picture->palette[15] = {63, 63, 63};
     picture->pixels[0] = 4;
-    picture->pixels[kScreenWidth * kScreenHeight - 1] = 15;
+    picture->pixels[kPixelCount - 1] = 15;
     return picture;
   }
 
