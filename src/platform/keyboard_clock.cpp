@@ -84,7 +84,9 @@ std::string Screen::readKey() {
     lastKeyPoll_ = stamp;
     return {};
   }
-  lastKeyPoll_ = PollStamp{~0ULL, 0, 0};
+  // A key is news: neither kind of poll right after it is a repeat.
+  lastKeyPoll_ = kNoPoll;
+  lastClockPoll_ = kNoPoll;
   const Key key = waitForKey();
   if (key.character != 0) return std::string(1, static_cast<char>(key.character));
   return std::string{'\0', static_cast<char>(key.scanCode)};

@@ -268,15 +268,17 @@ class Screen {
   bool pressSeen_ = false;
 
   // A poll is idle when it finds the world exactly as the previous poll of
-  // its kind left it: same reading, same picture, same random state.
+  // its kind left it, with no key read in between: same reading, same
+  // picture, same random state.
   struct PollStamp {
     std::uint64_t generation = 0;
     std::uint32_t randomState = 0;
     std::uint32_t reading = 0;
     friend bool operator==(const PollStamp&, const PollStamp&) = default;
   };
-  PollStamp lastClockPoll_{~0ULL, 0, 0};
-  PollStamp lastKeyPoll_{~0ULL, 0, 0};
+  static constexpr PollStamp kNoPoll{~0ULL, 0, 0};
+  PollStamp lastClockPoll_ = kNoPoll;
+  PollStamp lastKeyPoll_ = kNoPoll;
 
   // Shapes: a radius is rounded like a coordinate and may not be negative.
   int toRadius(float radius, CallSite site);
