@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/main_loop.h"
+#include "core/tick_wait.h"
 #include "platform/colours.h"
 
 namespace kestovan {

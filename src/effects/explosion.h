@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/game_state.h"
+#include "core/game.h"
 
 namespace kestovan {
 

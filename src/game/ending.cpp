@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/main_loop.h"
+#include "core/tick_wait.h"
 
 namespace kestovan {
 

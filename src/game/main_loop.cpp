@@ -1,6 +1,7 @@
 #include "game/main_loop.h"
 
 #include "catapult/catapult.h"
+#include "core/tick_wait.h"
 #include "scene/scene.h"
 #include "tanks/tanks.h"
 
@@ -42,12 +43,6 @@ void decideOutcome(GameState& s) {
 }
 
 }  // namespace
-
-void waitNextTick(Screen& screen, float& firstReading) {
-  firstReading = screen.clockSeconds();
-  while (screen.clockSeconds() == firstReading) {
-  }
-}
 
 void setUpBattlefield(Game& game) {
   game.state.blueCastleStanding = 1;

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "game/game_state.h"
+#include "core/game.h"
 
 namespace kestovan {
-
-// Reads the clock into `firstReading`, then reads it again until a reading
-// differs: everything that moves advances at most once per clock tick.
-void waitNextTick(Screen& screen, float& firstReading);
 
 // The start-up from the castles' flags to the first frame: graphics mode,
 // sprites and battlefield.

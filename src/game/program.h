@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_state.h"
+#include "core/game.h"
 #include "platform/device.h"
 
 namespace kestovan {

@@ -3,8 +3,8 @@
 // they are close enough.
 #include <cmath>
 
+#include "core/tick_wait.h"
 #include "effects/explosion.h"
-#include "game/main_loop.h"
 #include "tanks/tanks.h"
 
 namespace kestovan {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "game/game_state.h"
+#include "core/game.h"
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "platform/screen.h"

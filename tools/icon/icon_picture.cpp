@@ -1,6 +1,6 @@
 #include "tools/icon/icon_picture.h"
 
-#include "game/game_state.h"
+#include "core/game.h"
 #include "platform/headless/headless_device.h"
 #include "platform/picture_render.h"
 #include "scene/scene.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game_state.h"
+#include "core/game.h"
 
 namespace kestovan::replay {
 
