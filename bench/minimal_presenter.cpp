@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/device.h"
+
 namespace {
 
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 200;
 constexpr std::size_t kPixelCount = std::size_t{kPictureWidth} * kPictureHeight;
-constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+using kestovan::kTicksPerSecond;
 
 using Clock = std::chrono::steady_clock;
 

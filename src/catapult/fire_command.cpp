@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catapult/catapult.h"
+#include "platform/colours.h"
 
 namespace kestovan {
 
@@ -90,7 +91,7 @@ void fireCommand(Game& game) {
   askNumber(game.screen, kVelocityEntry, game.state.velocity);
   // A black diagonal across the corner of the entries: a quirk of the game,
   // kept as it always was.
-  game.screen.drawLine(1, 1, 50, 50, 0);
+  game.screen.drawLine(1, 1, 50, 50, colours::kBlack);
   launch(game);
 }
 

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "catapult/catapult.h"
+#include "core/battlefield_layout.h"
 #include "effects/explosion.h"
+#include "platform/colours.h"
 
 namespace kestovan {
 
@@ -14,14 +16,14 @@ constexpr float kWindFactor = 0.1f;
 constexpr float kVerticalScale = 4.0f / 7.0f;  // the single nearest to 4/7
 
 constexpr float kRockRadius = 1;
-constexpr std::int16_t kRockColour = 12;
-constexpr std::int16_t kEraseColour = 0;
+constexpr std::int16_t kRockColour = colours::kLightRed;
+constexpr std::int16_t kEraseColour = colours::kBlack;
 
-constexpr float kGroundY = 174;
-constexpr float kCastleTopY = 159;
-constexpr float kCastleRightOffset = 15;
-constexpr float kTankTopY = 167;
-constexpr float kTankRightOffset = 10;
+using layout::kCastleRightOffset;
+using layout::kCastleTop;
+using layout::kGroundHitY;
+using layout::kTankRightOffset;
+using layout::kTankTop;
 constexpr float kRightEdgeX = 319;
 constexpr float kLeftEdgeX = 1;
 
@@ -54,11 +56,11 @@ void computePosition(GameState& s) {
 }
 
 bool inCastleBox(const GameState& s) {
-  return s.rockY >= kCastleTopY && s.rockX >= s.redCastleX && s.rockX <= s.redCastleX + kCastleRightOffset;
+  return s.rockY >= kCastleTop && s.rockX >= s.redCastleX && s.rockX <= s.redCastleX + kCastleRightOffset;
 }
 
 bool inTankBox(const GameState& s) {
-  return s.rockY >= kTankTopY && s.rockX >= s.tankX && s.rockX <= s.tankX + kTankRightOffset;
+  return s.rockY >= kTankTop && s.rockX >= s.tankX && s.rockX <= s.tankX + kTankRightOffset;
 }
 
 void hitGround(Game& game) {
@@ -74,7 +76,7 @@ void hitRedCastle(Game& game) {
   s.redCastleStanding = 0;
   explodeWith(game, {.green = 0, .centreX = s.rockX, .centreY = s.rockY, .size = 50});
   erasePreviousDot(game);
-  game.screen.placeSprite(s.redCastleSprite, s.redCastleX, kCastleTopY, PlaceMode::Xor);
+  game.screen.placeSprite(s.redCastleSprite, s.redCastleX, kCastleTop, PlaceMode::Xor);
 }
 
 void hitTank(Game& game) {
@@ -83,14 +85,14 @@ void hitTank(Game& game) {
   s.shotActive = 0;
   explodeWith(game, {.green = 20, .centreX = s.tankX, .centreY = s.rockY, .size = 30});
   erasePreviousDot(game);
-  game.screen.placeSprite(s.tankSprite, std::floor(s.tankX), kTankTopY, PlaceMode::Xor);
+  game.screen.placeSprite(s.tankSprite, std::floor(s.tankX), kTankTop, PlaceMode::Xor);
 }
 
 // Only the first match counts. Over a fallen castle the rock flies on, and
 // the tank is not tested in that step even when the rock is in its box too.
 void testImpacts(Game& game) {
   const GameState& s = game.state;
-  if (s.rockY >= kGroundY) {
+  if (s.rockY >= kGroundHitY) {
     hitGround(game);
   } else if (inCastleBox(s)) {
     if (s.redCastleStanding == 1) hitRedCastle(game);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/tick_wait.h"
+#include "platform/keys.h"
 
 namespace kestovan {
 
@@ -15,6 +16,8 @@ void printLineAt(Screen& screen, std::int16_t row, std::int16_t column, std::str
   screen.locate(row, column);
   screen.printText(text, LineEnd::Yes);
 }
+
+bool isEsc(std::string_view key) { return key.size() == 1 && key[0] == static_cast<char>(keys::kEsc.character); }
 
 constexpr std::int32_t kLostPauseSeconds = 1;
 // Long enough to read before the text mode takes the picture away; a key
@@ -45,7 +48,6 @@ void meltScreen(Game& game) {
   // Paced, about 300 steps a second, so that the melting can be watched: at
   // full speed a machine of today would be done before a frame is shown.
   constexpr int kStepsPerTick = 16;
-  const std::string_view esc = "\x1b";
 
   Screen& screen = game.screen;
   GameState& s = game.state;
@@ -56,7 +58,7 @@ void meltScreen(Game& game) {
     s.meltY = std::floor(screen.randomUnit() * kBlockYChoices);
     screen.captureSprite(s.meltX, s.meltY, s.meltX + kBlockSpan, s.meltY + kBlockSpan, s.meltBuffer);
     screen.placeSprite(s.meltBuffer, s.meltX, s.meltY + 1, PlaceMode::Copy);
-    if (screen.readKey() == esc) screen.endProgram();
+    if (isEsc(screen.readKey())) screen.endProgram();
     if (static_cast<int>(s.meltStep) % kStepsPerTick == 0) {
       float tickStart = 0;
       waitNextTick(screen, tickStart);

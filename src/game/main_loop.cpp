@@ -2,6 +2,7 @@
 
 #include "catapult/catapult.h"
 #include "core/tick_wait.h"
+#include "platform/keys.h"
 #include "scene/scene.h"
 #include "tanks/tanks.h"
 
@@ -9,18 +10,15 @@ namespace kestovan {
 
 namespace {
 
-constexpr std::int16_t kF1ScanCode = 59;
-constexpr std::int16_t kEscCode = 27;
-
 void handleKey(Game& game) {
   GameState& s = game.state;
   s.keyPressed = game.screen.readKey();
   if (s.keyPressed.size() == 2) {
     s.extendedKeyCode = static_cast<unsigned char>(s.keyPressed[1]);
-    if (s.extendedKeyCode == kF1ScanCode && s.shotActive == 0) fireCommand(game);
+    if (s.extendedKeyCode == keys::kF1.scanCode && s.shotActive == 0) fireCommand(game);
   } else if (s.keyPressed.size() == 1) {
     s.keyCode = static_cast<unsigned char>(s.keyPressed[0]);
-    if (s.keyCode == kEscCode) s.outcome = kQuit;
+    if (s.keyCode == keys::kEsc.character) s.outcome = kQuit;
   }
 }
 

@@ -27,10 +27,23 @@ struct Input {
   Key key;
 };
 
-// The PC timer runs at 1193182 / 65536 ticks a second and the BIOS counts
-// 0x1800B0 of them from midnight to midnight.
+// The PC timer: its oscillator beats 1193182 times a second and a tick is
+// 65536 beats, about 18.2 ticks a second; the BIOS counts 0x1800B0 ticks from
+// midnight to midnight.
+inline constexpr std::uint32_t kTimerHz = 1193182;
+inline constexpr std::uint32_t kBeatsPerTick = 65536;
+inline constexpr double kTicksPerSecond = static_cast<double>(kTimerHz) / kBeatsPerTick;
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
-inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+
+// DOS's time of day counts hundredths of a second.
+inline constexpr std::uint32_t kCentisecondsPerSecond = 100;
+inline constexpr std::uint32_t kCentisecondsPerHour = 3600 * kCentisecondsPerSecond;
+
+// The time of day DOS reads at timer tick `ticks` since midnight, in
+// hundredths: floor(ticks * 65536 * 100 / 1193182).
+constexpr std::uint32_t centisecondsAtTick(std::uint32_t ticks) {
+  return static_cast<std::uint32_t>(std::uint64_t{ticks} * kBeatsPerTick * kCentisecondsPerSecond / kTimerHz);
+}
 
 // What the Screen needs of the world outside: time, keys, a place to show the
 // picture and the bell. Everything else the Screen computes itself.

@@ -1,29 +1,18 @@
 // Keyboard, clock, random numbers, the command interpreter and the ending.
 #include <bit>
-#include <cctype>
 #include <cstdio>
 
+#include "platform/ascii_text.h"
 #include "platform/screen.h"
 
 namespace kestovan {
 
 namespace {
 
-// The DOS time of day in hundredths of a second since midnight at a tick.
-std::uint64_t centisecondsAt(std::uint32_t ticks) { return static_cast<std::uint64_t>(ticks) * 6553600 / 1193182; }
-
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
 }
 
 // "SSSS:OOOO": a hash of the calling file's name and the calling line.
@@ -98,7 +87,7 @@ float Screen::clockSeconds() {
   const PollStamp stamp{picture_.generation, randomState_, ticks};
   if (stamp == lastClockPoll_) device_.idle();
   lastClockPoll_ = stamp;
-  return static_cast<float>(static_cast<long double>(centisecondsAt(ticks)) / 100.0L);
+  return static_cast<float>(static_cast<long double>(centisecondsAtTick(ticks)) / kCentisecondsPerSecond);
 }
 
 std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {

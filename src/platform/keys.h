@@ -34,10 +34,29 @@ inline constexpr Key kCtrlRight{0, 116};
 inline constexpr Key kCtrlEnd{0, 117};
 inline constexpr Key kCtrlHome{0, 119};
 
-// F1..F10 have scan codes 59..68, F11 and F12 133 and 134.
-constexpr Key functionKey(int number) {
-  return number <= 10 ? Key{0, static_cast<std::uint8_t>(58 + number)}
-                      : Key{0, static_cast<std::uint8_t>(122 + number)};
+// The twelve function keys, alone or with one of the keys the BIOS looks for
+// in this order: Alt first, then Ctrl, then Shift.
+enum class FunctionKeyShift : std::uint8_t { None, Shift, Ctrl, Alt };
+inline constexpr int kFunctionKeyCount = 12;
+
+// F1..F10 have the scan codes 59..68, and 84, 94 and 104 on with Shift, Ctrl
+// and Alt; F11 and F12 have 133 and 134, and 135, 137 and 139 on.
+constexpr Key functionKey(int number, FunctionKeyShift shift = FunctionKeyShift::None) {
+  const int row = static_cast<int>(shift);
+  constexpr int kFirstOfTen[] = {59, 84, 94, 104};
+  constexpr int kFirstOfTwo[] = {133, 135, 137, 139};
+  const int scanCode = number <= 10 ? kFirstOfTen[row] + number - 1 : kFirstOfTwo[row] + number - 11;
+  return Key{0, static_cast<std::uint8_t>(scanCode)};
+}
+
+// Whether an extended key's scan code is one of functionKey's 48.
+constexpr bool isFunctionKey(std::uint8_t scanCode) {
+  const auto within = [scanCode](Key first, Key last) {
+    return scanCode >= first.scanCode && scanCode <= last.scanCode;
+  };
+  return within(functionKey(1), functionKey(10)) ||
+         within(functionKey(1, FunctionKeyShift::Shift), functionKey(10, FunctionKeyShift::Alt)) ||
+         within(functionKey(11), functionKey(12, FunctionKeyShift::Alt));
 }
 
 // A typed character; the game reads only its character code.

@@ -110,12 +110,6 @@ class NumberScanner {
 
 // --- The keys of the line editor ---
 
-bool isFunctionKey(std::uint8_t scanCode) {
-  // F1..F10, the same with Shift, Ctrl and Alt, then F11 and F12 in all four.
-  return (scanCode >= 59 && scanCode <= 68) || (scanCode >= 84 && scanCode <= 113) ||
-         (scanCode >= 133 && scanCode <= 140);
-}
-
 }  // namespace
 
 // One entry of readNumberLine: the typed text, its place on the screen and the
@@ -222,7 +216,7 @@ class LineEditor {
         typing_ = typing_ == Typing::Overwrite ? Typing::Insert : Typing::Overwrite;
         break;
       default:
-        if (!isFunctionKey(scanCode)) screen_.device_.bell();
+        if (!keys::isFunctionKey(scanCode)) screen_.device_.bell();
     }
   }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/battlefield_layout.h"
 #include "platform/colours.h"
 #include "scene/scene.h"
 
@@ -15,7 +16,7 @@ using colours::kLightGreen;
 using colours::kLightRed;
 using colours::kRed;
 
-constexpr float kCastleTop = 159;
+using layout::kCastleTop;
 
 // floor(randomUnit() * scale): the product of a 24-bit fraction and a small
 // whole number is exact in a double, so every one of the `scale` values is
@@ -52,8 +53,8 @@ void drawPlanet(Screen& screen, GameState& s) {
 // the fill colour already, is what keeps the fill below it.
 void drawGround(Screen& screen) {
   constexpr std::int16_t kNoBorder = 1;
-  screen.drawLine(0, 175, 320, 175, kLightGreen);
-  screen.floodFill(0, 176, kLightGreen, kNoBorder);
+  screen.drawLine(0, layout::kGroundTop, kScreenWidth, layout::kGroundTop, kLightGreen);
+  screen.floodFill(0, layout::kGroundTop + 1, kLightGreen, kNoBorder);
 }
 
 void placeRedCastle(Screen& screen, GameState& s) {
@@ -85,7 +86,7 @@ void drawBattlefield(Game& game) {
   drawPlanet(screen, s);
   drawGround(screen);
 
-  s.blueCastleX = 15;
+  s.blueCastleX = layout::kBlueCastleX;
   screen.placeSprite(s.blueCastleSprite, s.blueCastleX, kCastleTop, PlaceMode::Xor);
   screen.seedRandom(screen.clockSeconds());
   placeRedCastle(screen, s);

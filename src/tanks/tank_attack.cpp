@@ -3,6 +3,7 @@
 // they are close enough.
 #include <cmath>
 
+#include "core/battlefield_layout.h"
 #include "core/tick_wait.h"
 #include "effects/explosion.h"
 #include "tanks/tanks.h"
@@ -11,8 +12,8 @@ namespace kestovan {
 
 namespace {
 
-constexpr float kTankTop = 167;
-constexpr float kCastleTop = 159;
+using layout::kCastleTop;
+using layout::kTankTop;
 constexpr float kRollStep = 0.5f;
 constexpr float kBackOffStep = -0.8f;
 constexpr float kFiringDistance = 60;
@@ -41,11 +42,10 @@ void flickerDeathRay(Screen& screen, const GameState& s) {
   constexpr double kRedLevels = 30;
   constexpr double kDarkestRed = 30;
   const float rayStartX = std::floor(s.tankX) - 2;
-  const float rayEndX = s.blueCastleX + 15;
-  constexpr float kRayEndY = 162;
+  const float rayEndX = s.blueCastleX + layout::kCastleRightOffset;
 
   screen.setPaletteEntry(kRayColour, kBrightRed);
-  screen.drawLine(rayStartX, kTankTop, rayEndX, kRayEndY, kRayColour);
+  screen.drawLine(rayStartX, kTankTop, rayEndX, layout::kBlueCastleHitY, kRayColour);
   for (int tick = 0; tick < kFlickerTicks; ++tick) {
     const auto red = static_cast<std::int32_t>(std::floor(screen.randomUnit() * kRedLevels + kDarkestRed));
     screen.setPaletteEntry(kRayColour, red);
@@ -59,8 +59,8 @@ void blowUpBlueCastle(Game& game) {
   std::int16_t green = 0;
   std::int16_t blue = 30;
   std::int16_t red = 0;
-  float centreX = game.state.blueCastleX + 15;
-  float centreY = 162;
+  float centreX = game.state.blueCastleX + layout::kCastleRightOffset;
+  float centreY = layout::kBlueCastleHitY;
   float size = 50;
   explode(game, green, blue, red, centreX, centreY, size);
 }

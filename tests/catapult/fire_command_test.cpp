@@ -184,12 +184,14 @@ TEST_P(FireCommandWindTest, ShowsTheNewWindOnRowOneOverTheOldLine) {
   EXPECT_EQ(events.launches.at(0).wind, wind);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartTimes, FireCommandWindTest,
-    ::testing::Values(WindCase{"Noon", HeadlessGame::kNoon, true}, WindCase{"Morning", 9 * 360000 + 1234, true},
-                      WindCase{"Evening", 19 * 360000 + 5678, true}, WindCase{"Midnight", 0, false},
-                      WindCase{"Afternoon", 15 * 360000 + 33333, false}, WindCase{"Night", 23 * 360000 + 77777, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(StartTimes, FireCommandWindTest,
+                         ::testing::Values(WindCase{"Noon", HeadlessGame::kNoon, true},
+                                           WindCase{"Morning", 9 * kCentisecondsPerHour + 1234, true},
+                                           WindCase{"Evening", 19 * kCentisecondsPerHour + 5678, true},
+                                           WindCase{"Midnight", 0, false},
+                                           WindCase{"Afternoon", 15 * kCentisecondsPerHour + 33333, false},
+                                           WindCase{"Night", 23 * kCentisecondsPerHour + 77777, false}),
+                         [](const auto& info) { return info.param.name; });
 
 // The side comes from one draw after seeding from the clock, the size from a
 // second draw after seeding again; the same clock and the same generator

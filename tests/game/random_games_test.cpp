@@ -40,7 +40,7 @@ class KeyPlan {
   // A time of day anywhere in the day, one game in ten in the last minute
   // before midnight, so that the clock runs over midnight during play.
   std::uint32_t startTime() {
-    constexpr std::uint32_t kDay = 24 * 360000;
+    constexpr std::uint32_t kDay = 24 * kCentisecondsPerHour;
     constexpr int kLastMinute = 6000;
     if (chance(10)) return kDay - 1 - static_cast<std::uint32_t>(below(kLastMinute));
     return static_cast<std::uint32_t>(random_() % kDay);

@@ -13,7 +13,7 @@ namespace {
 
 using testing::endingOf;
 
-constexpr std::uint32_t kNoon = 12 * 360000;
+constexpr std::uint32_t kNoon = kNoonCentiseconds;
 
 class KeyboardClockTest : public ::testing::Test {
  protected:

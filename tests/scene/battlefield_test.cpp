@@ -126,7 +126,7 @@ TEST_P(BattlefieldTest, PlanetHasItsDiscBandsAndSpot) {
 const StartCase kStarts[] = {
     {"Noon", HeadlessGame::kNoon, 224},
     {"OneTickAfterNoon", HeadlessGame::kNoon + 5, 189},
-    {"HeldAtTheRightAt9h00m30s", 9 * 360000 + 3000, 285},
+    {"HeldAtTheRightAt9h00m30s", 9 * kCentisecondsPerHour + 3000, 285},
     {"HeldAtTheRightAtMidnight", 0, 285},
 };
 INSTANTIATE_TEST_SUITE_P(Starts, BattlefieldTest, ::testing::ValuesIn(kStarts),

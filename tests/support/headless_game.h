@@ -18,7 +18,7 @@ std::optional<ProgramEnded> endingOf(const std::function<void()>& body);
 // tests that run it frame by frame or to its end.
 class HeadlessGame {
  public:
-  static constexpr std::uint32_t kNoon = 12 * 360000;
+  static constexpr std::uint32_t kNoon = kNoonCentiseconds;
 
   explicit HeadlessGame(std::uint32_t startCentiseconds = kNoon);
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/device.h"
+
 namespace kestovan::replay {
 
 namespace {
@@ -111,7 +113,8 @@ std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::str
 std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
   // HH:MM:SS.cc: four numbers of two digits, each below its limit.
   constexpr std::array<std::uint32_t, 4> kLimits{24, 60, 60, 100};
-  constexpr std::array<std::uint32_t, 4> kCentiseconds{360000, 6000, 100, 1};
+  constexpr std::array<std::uint32_t, 4> kCentiseconds{kCentisecondsPerHour, 60 * kCentisecondsPerSecond,
+                                                       kCentisecondsPerSecond, 1};
   constexpr std::string_view kSeparators = "::.";
   if (text.size() != 11) return std::nullopt;
   std::uint32_t centiseconds = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "platform/keys.h"
 
 namespace kestovan::replay {
@@ -41,7 +42,6 @@ constexpr std::array kNamedKeys{
     NamedKey{"Space", keys::kSpace},
 };
 
-constexpr int kFunctionKeys = 12;
 // Messages show at most this much of a bad token.
 constexpr std::size_t kLongestShownToken = 40;
 
@@ -53,16 +53,6 @@ struct LineFault {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 bool isPrintable(char c) { return c >= ' ' && c <= '~'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerCase(a[i]) != lowerCase(b[i])) return false;
-  }
-  return true;
-}
 
 // A byte as a message can show it: itself when printable, else \xHH.
 std::string shownByte(char c) {
@@ -139,13 +129,14 @@ std::uint32_t tickOf(const Token& token) {
 
 // F1..F12 in any letter case.
 std::optional<Key> functionKeyNamed(std::string_view name) {
-  if (name.size() < 2 || name.size() > 3 || lowerCase(name[0]) != 'f' || name[1] == '0') return std::nullopt;
+  if (name.size() < 2 || name.size() > 3 || !equalsIgnoringCase(name.substr(0, 1), "f") || name[1] == '0')
+    return std::nullopt;
   int number = 0;
   for (const char digit : name.substr(1)) {
     if (!isDigit(digit)) return std::nullopt;
     number = number * 10 + (digit - '0');
   }
-  if (number > kFunctionKeys) return std::nullopt;
+  if (number > keys::kFunctionKeyCount) return std::nullopt;
   return keys::functionKey(number);
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/headless/headless_device.h"
 #include "tools/replay/key_schedule.h"
 
 namespace kestovan::replay {
@@ -16,8 +17,6 @@ class ReplayError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-inline constexpr std::uint32_t kNoonCentiseconds = 12 * 360000;
 
 struct ReplaySettings {
   std::uint32_t startCentiseconds = kNoonCentiseconds;  // time of day at the program's start

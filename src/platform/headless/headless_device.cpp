@@ -5,10 +5,10 @@
 namespace kestovan {
 
 std::uint32_t HeadlessDevice::ticksAtTimeOfDay(std::uint32_t centiseconds) {
-  // A tick t reads as floor(t * 6553600 / 1193182) hundredths; this is the
-  // smallest t that reads at least `centiseconds`.
-  const std::uint64_t scaled = static_cast<std::uint64_t>(centiseconds) * 1193182;
-  return static_cast<std::uint32_t>((scaled + 6553600 - 1) / 6553600) % kTicksPerDay;
+  // The smallest t with centisecondsAtTick(t) >= centiseconds.
+  constexpr std::uint64_t kCentisecondBeats = std::uint64_t{kBeatsPerTick} * kCentisecondsPerSecond;
+  const std::uint64_t scaled = std::uint64_t{centiseconds} * kTimerHz;
+  return static_cast<std::uint32_t>((scaled + kCentisecondBeats - 1) / kCentisecondBeats) % kTicksPerDay;
 }
 
 HeadlessDevice::HeadlessDevice(std::uint32_t startTicks) : startTicks_(startTicks % kTicksPerDay) {}

@@ -14,6 +14,9 @@ struct TickLimitReached {
   std::uint32_t ticks = 0;
 };
 
+// The headless device's time of day when none is given.
+inline constexpr std::uint32_t kNoonCentiseconds = 12 * kCentisecondsPerHour;
+
 // A device with a virtual clock and scripted keys. The clock starts at a given
 // time of day and moves only while the program waits (a fixed small step for
 // every idle poll), so the same start and the same keys give the same run.
@@ -25,7 +28,7 @@ class HeadlessDevice final : public Device {
   // hundredths of a second since midnight.
   static std::uint32_t ticksAtTimeOfDay(std::uint32_t centiseconds);
 
-  explicit HeadlessDevice(std::uint32_t startTicks = ticksAtTimeOfDay(12 * 360000));
+  explicit HeadlessDevice(std::uint32_t startTicks = ticksAtTimeOfDay(kNoonCentiseconds));
 
   // The input enters the keyboard at `tick`, counted from the start (0 is at
   // once). Inputs of one tick enter in the order they were scheduled.

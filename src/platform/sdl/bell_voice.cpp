@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device.h"
+
 namespace kestovan::sdl {
 
 namespace {
 
-// The BIOS beep: the timer's 1193182 Hz divided by 1320.
-constexpr double kToneHz = 1193182.0 / 1320.0;
+// The BIOS beep: the timer's oscillator divided by 1320.
+constexpr double kToneHz = kTimerHz / 1320.0;
 constexpr double kBeepSeconds = 1.0 / 3.0;
 constexpr double kFadeSeconds = 0.004;
 constexpr float kAmplitude = 0.5F;  // -6 dBFS

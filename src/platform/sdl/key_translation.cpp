@@ -68,16 +68,15 @@ bool isModifier(SDL_Scancode scancode) {
 
 bool isEnter(SDL_Scancode scancode) { return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER; }
 
-// F1..F10, then F11 and F12, alone and with Shift, Ctrl or Alt; the BIOS
-// looks for Alt first, then Ctrl, then Shift.
 std::optional<Key> functionKey(const SDL_Keysym& key) {
+  using keys::FunctionKeyShift;
   if (key.scancode < SDL_SCANCODE_F1 || key.scancode > SDL_SCANCODE_F12) return std::nullopt;
   const int number = key.scancode - SDL_SCANCODE_F1 + 1;
-  constexpr int kFirstOfTen[] = {59, 84, 94, 104};  // plain, Shift, Ctrl, Alt
-  constexpr int kFirstOfTwo[] = {133, 135, 137, 139};
-  const int row = held(key, KMOD_ALT) ? 3 : held(key, KMOD_CTRL) ? 2 : held(key, KMOD_SHIFT) ? 1 : 0;
-  const int scanCode = number <= 10 ? kFirstOfTen[row] + number - 1 : kFirstOfTwo[row] + number - 11;
-  return Key{0, static_cast<std::uint8_t>(scanCode)};
+  const FunctionKeyShift shift = held(key, KMOD_ALT)     ? FunctionKeyShift::Alt
+                                 : held(key, KMOD_CTRL)  ? FunctionKeyShift::Ctrl
+                                 : held(key, KMOD_SHIFT) ? FunctionKeyShift::Shift
+                                                         : FunctionKeyShift::None;
+  return keys::functionKey(number, shift);
 }
 
 struct NamedKey {

@@ -94,10 +94,6 @@ std::vector<Picture> picturesOf(HeadlessGame& game, std::uint32_t fromTick, std:
   return pictures;
 }
 
-std::uint32_t centisecondsAt(std::uint32_t ticks) {
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks) * 6553600 / 1193182);
-}
-
 std::uint32_t ticksAt(std::int64_t sinceEpoch_ns) {
   const std::chrono::system_clock::time_point time{std::chrono::nanoseconds(sinceEpoch_ns)};
   return sdl::ticksAtSecondsOfDay(sdl::localSecondsOfDay(time));
@@ -141,7 +137,7 @@ int compareEntry(const RgbPicture& shot, std::int64_t menuKey_ns, std::int64_t f
   for (int startOffset = -kStartEarlier; startOffset <= kStartLater; ++startOffset) {
     for (int frame = std::max(1, frames - kFramesAround); frame <= frames + kFramesAround; ++frame) {
       const auto startTick = static_cast<std::uint32_t>((start + kTicksPerDay + startOffset) % kTicksPerDay);
-      HeadlessGame game(centisecondsAt(startTick));
+      HeadlessGame game(centisecondsAtTick(startTick));
       const auto f1Tick = static_cast<std::uint32_t>(frame);
       game.press(0, keys::kSpace);
       game.press(0, keys::character('2'));

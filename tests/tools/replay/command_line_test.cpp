@@ -18,7 +18,7 @@ TEST(CommandLineTest, NothingGivenRunsAtNoonWithoutKeysOrOutputs) {
   const auto commandLine = parsed({});
   ASSERT_TRUE(std::holds_alternative<CommandLine>(commandLine));
   const CommandLine& given = std::get<CommandLine>(commandLine);
-  EXPECT_EQ(given.settings.startCentiseconds, 12u * 360000);
+  EXPECT_EQ(given.settings.startCentiseconds, kNoonCentiseconds);
   EXPECT_FALSE(given.keyFile);
   EXPECT_FALSE(given.settings.maxTicks);
   EXPECT_FALSE(given.settings.tracePath || given.settings.framesDirectory || given.settings.finalPicturePath ||

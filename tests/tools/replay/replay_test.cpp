@@ -149,7 +149,7 @@ TEST_F(ReplayTest, TheExampleKeyFileWins) {
 
 TEST_F(ReplayTest, SameSettingsGiveTheSameBytes) {
   ReplaySettings settings;
-  settings.startCentiseconds = 8 * 360000 + 1234;
+  settings.startCentiseconds = 8 * kCentisecondsPerHour + 1234;
   settings.keys = keysOf(std::string(kStartPlaying) + "5 F1 \"60\" Enter \"50\" Enter\n90 Esc\n");
   fs::create_directories(directory / "first");
   fs::create_directories(directory / "second");
