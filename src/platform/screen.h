@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colours.h"
 #include "platform/device.h"
 #include "platform/picture.h"
 
@@ -255,7 +256,7 @@ class Screen {
   Picture picture_;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  std::int16_t textColour_ = 7;
+  std::int16_t textColour_ = colours::kLightGrey;
   // What the text grid of the graphics mode holds, for textRow().
   std::array<std::uint8_t, kCellCount> graphicsText_{};
 

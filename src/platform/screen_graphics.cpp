@@ -59,14 +59,14 @@ void Screen::loadDefaultPalette() { picture_.palette = kDefaultPalette; }
 
 void Screen::setTextMode() {
   picture_.mode = DisplayMode::Text;
-  textColour_ = 7;
+  textColour_ = colours::kLightGrey;
   clearScreen();
 }
 
 void Screen::setGraphicsMode() {
   picture_.mode = DisplayMode::Graphics;
   loadDefaultPalette();
-  textColour_ = 15;
+  textColour_ = colours::kWhite;
   clearScreen();
 }
 
