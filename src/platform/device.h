@@ -47,6 +47,11 @@ constexpr std::uint32_t centisecondsAtTick(std::uint32_t ticks) {
 
 // What the Screen needs of the world outside: time, keys, a place to show the
 // picture and the bell. Everything else the Screen computes itself.
+//
+// Every call comes from the one thread that runs the game, inside a Screen
+// operation. Any call may end the run by throwing (the window closed, a test's
+// tick limit reached); the Screen lets the exception pass to whoever started
+// the run.
 class Device {
  public:
   virtual ~Device() = default;
@@ -62,7 +67,9 @@ class Device {
   virtual void idle() = 0;
 
   // The picture as it stands. Called at every poll; the device shows it when
-  // its generation differs from the one it showed last.
+  // its generation differs from the one it showed last. The picture is the
+  // Screen's own: it lives as long as the Screen and changes between calls, so
+  // a device may keep a pointer to it but copies what it must keep unchanged.
   virtual void show(const Picture& picture) = 0;
 
   // The program is about to end (normally or through the error stop); this is

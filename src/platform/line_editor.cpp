@@ -117,9 +117,11 @@ class NumberScanner {
 // screen always shows it as character output would have left it.
 class LineEditor {
  public:
-  explicit LineEditor(Screen& screen) : screen_(screen) {
-    if (screen_.cursorColumn_ > screen_.columns()) screen_.endLine();
-    start_ = here();
+  using Spot = Screen::EditorPort::Spot;
+
+  explicit LineEditor(Screen::EditorPort& screen) : screen_(screen) {
+    screen_.settleCursor();
+    start_ = screen_.cursor();
     end_ = start_;
     cursor_ = start_;
     showCursor();
@@ -142,14 +144,6 @@ class LineEditor {
 
  private:
   enum class Typing : std::uint8_t { Overwrite, Insert };
-
-  // A place on the screen, remembered with the scrolling at that time so it
-  // can be followed when the window scrolls.
-  struct Spot {
-    int row = 1;
-    int column = 1;
-    std::uint32_t scrolledRows = 0;
-  };
 
   void apply(Key key) {
     if (key == keys::kCtrlBreak || key.character == keys::kCtrlC.character) breakEntry();
@@ -178,7 +172,7 @@ class LineEditor {
       case keys::kCtrlEnter.character:
         break;
       default:
-        screen_.device_.bell();
+        screen_.bell();
     }
   }
 
@@ -216,7 +210,7 @@ class LineEditor {
         typing_ = typing_ == Typing::Overwrite ? Typing::Insert : Typing::Overwrite;
         break;
       default:
-        if (!keys::isFunctionKey(scanCode)) screen_.device_.bell();
+        if (!keys::isFunctionKey(scanCode)) screen_.bell();
     }
   }
 
@@ -233,7 +227,7 @@ class LineEditor {
   // Returns false, with a beep, when the line is full.
   bool insert(char c) {
     if (text_.size() == kLongestLine) {
-      screen_.device_.bell();
+      screen_.bell();
       return false;
     }
     text_.insert(position_++, 1, c);
@@ -276,15 +270,7 @@ class LineEditor {
 
   // --- The text on the screen ---
 
-  Spot here() const { return {screen_.cursorRow_, screen_.cursorColumn_, screen_.scrolledRows_}; }
-
-  // Where a remembered spot stands now that the window may have scrolled.
-  void moveTo(const Spot& spot) {
-    const auto scrolledSince = static_cast<int>(screen_.scrolledRows_ - spot.scrolledRows);
-    screen_.cursorRow_ = std::max(spot.row - scrolledSince, 1);
-    screen_.cursorColumn_ = spot.column;
-    screen_.syncCursor();
-  }
+  void moveTo(const Spot& spot) { screen_.moveCursor(spot); }
 
   // Echoes the text from its start, blanks what is left of a longer text
   // shown before, and remembers where the text ends and where the editing
@@ -293,19 +279,21 @@ class LineEditor {
     moveTo(start_);
     for (std::size_t i = 0; i < text_.size(); ++i) {
       screen_.putCharacter(static_cast<std::uint8_t>(text_[i]));
-      if (i == position_) cursor_ = {screen_.cursorRow_, screen_.cursorColumn_ - 1, screen_.scrolledRows_};
+      if (i == position_) {
+        cursor_ = screen_.cursor();
+        --cursor_.column;
+      }
     }
-    end_ = here();
+    end_ = screen_.cursor();
     if (position_ == text_.size()) {
       // The cursor after the last column stands on the next row, as the next
       // typed character will.
-      if (screen_.cursorColumn_ > screen_.columns()) screen_.endLine();
-      cursor_ = here();
+      screen_.settleCursor();
+      cursor_ = screen_.cursor();
     }
     for (std::size_t i = text_.size(); i < shownLength_; ++i) screen_.putCharacter(' ');
     shownLength_ = text_.size();
-    start_.row = std::max(start_.row - static_cast<int>(screen_.scrolledRows_ - start_.scrolledRows), 1);
-    start_.scrolledRows = screen_.scrolledRows_;
+    start_ = screen_.followed(start_);
   }
 
   void showCursor() { markCursor(); }
@@ -317,19 +305,10 @@ class LineEditor {
   // Doing it twice takes the mark away.
   void markCursor() {
     moveTo(cursor_);
-    if (screen_.mode() != DisplayMode::Graphics) return;
-    constexpr int kCellPixels = 8;
-    const int firstRow = typing_ == Typing::Insert ? kCellPixels / 2 : kCellPixels - 2;
-    const int left = (screen_.cursorColumn_ - 1) * kCellPixels;
-    const int top = (screen_.cursorRow_ - 1) * kCellPixels;
-    const auto colour = static_cast<std::uint8_t>(screen_.textColour_);
-    for (int y = firstRow; y < kCellPixels; ++y) {
-      for (int x = 0; x < kCellPixels; ++x) screen_.pixelAt(left + x, top + y) ^= colour;
-    }
-    screen_.touch();
+    screen_.markCursorCell(typing_ == Typing::Insert ? kCellPixels / 2 : kCellPixels - 2);
   }
 
-  Screen& screen_;
+  Screen::EditorPort& screen_;
   std::string text_;
   std::size_t position_ = 0;
   Typing typing_ = Typing::Overwrite;
@@ -341,7 +320,8 @@ class LineEditor {
 
 float Screen::readNumberLine() {
   for (;;) {
-    const std::string line = LineEditor(*this).readLine();
+    EditorPort port(*this);
+    const std::string line = LineEditor(port).readLine();
     const Reading reading = NumberScanner(line).read();
     if (reading.verdict == Verdict::Number) return reading.value;
     if (reading.verdict == Verdict::Overflow) {
@@ -351,6 +331,37 @@ float Screen::readNumberLine() {
     endLine();
     printText(kRedoFromStart, LineEnd::Yes);
   }
+}
+
+void Screen::EditorPort::settleCursor() {
+  if (screen_.cursorColumn_ > screen_.columns()) screen_.endLine();
+}
+
+Screen::EditorPort::Spot Screen::EditorPort::cursor() const {
+  return {screen_.cursorRow_, screen_.cursorColumn_, screen_.scrolledRows_};
+}
+
+Screen::EditorPort::Spot Screen::EditorPort::followed(const Spot& spot) const {
+  const auto scrolledSince = static_cast<int>(screen_.scrolledRows_ - spot.scrolledRows);
+  return {std::max(spot.row - scrolledSince, 1), spot.column, screen_.scrolledRows_};
+}
+
+void Screen::EditorPort::moveCursor(const Spot& spot) {
+  const Spot now = followed(spot);
+  screen_.cursorRow_ = now.row;
+  screen_.cursorColumn_ = now.column;
+  screen_.syncCursor();
+}
+
+void Screen::EditorPort::markCursorCell(int firstPixelRow) {
+  if (screen_.mode() != DisplayMode::Graphics) return;
+  const int left = (screen_.cursorColumn_ - 1) * kCellPixels;
+  const int top = (screen_.cursorRow_ - 1) * kCellPixels;
+  const auto colour = static_cast<std::uint8_t>(screen_.textColour_);
+  for (int y = firstPixelRow; y < kCellPixels; ++y) {
+    for (int x = 0; x < kCellPixels; ++x) screen_.pixelAt(left + x, top + y) ^= colour;
+  }
+  screen_.touch();
 }
 
 void Screen::breakProgram() {

@@ -13,6 +13,8 @@ inline constexpr int kScreenHeight = 200;
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextModeColumns = 80;
 inline constexpr int kGraphicsColumns = 40;
+// A cell of the graphics mode's text grid is 8 x 8 pixels.
+inline constexpr int kCellPixels = 8;
 inline constexpr int kPaletteSize = 256;
 inline constexpr std::size_t kPixelCount = std::size_t{kScreenWidth} * kScreenHeight;
 inline constexpr std::size_t kCellCount = std::size_t{kTextModeColumns} * kTextRows;

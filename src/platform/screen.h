@@ -212,6 +212,45 @@ class Screen {
   // system", a wait for a key, the start-up text mode, exit code 1.
   [[noreturn]] void errorStop(std::string_view message, CallSite site);
 
+  // The little of the Screen that readNumberLine's line editor works through:
+  // the keyboard, the bell, character output and the cursor. Only the Screen
+  // makes one (line_editor.cpp).
+  class EditorPort {
+   public:
+    // A cell, with how far the text window had scrolled when it was taken,
+    // so that the spot can follow its text up the screen.
+    struct Spot {
+      int row = 1;
+      int column = 1;
+      std::uint32_t scrolledRows = 0;
+    };
+
+    Key waitForKey() { return screen_.waitForKey(); }
+    void bell() { screen_.device_.bell(); }
+    void putCharacter(std::uint8_t character) { screen_.putCharacter(character); }
+    void endLine() { screen_.endLine(); }
+    // Takes a line end pending after the last column, as the next character
+    // output would.
+    void settleCursor();
+    // Where the cursor is; its column is width + 1 while a line end is pending.
+    Spot cursor() const;
+    // Where `spot` stands now that the window may have scrolled since
+    // (row 1 at the highest).
+    Spot followed(const Spot& spot) const;
+    void moveCursor(const Spot& spot);
+    // Combines pixel rows firstPixelRow..7 of the cursor's cell with the text
+    // colour by exclusive or, in the graphics mode; the text mode's cursor is
+    // the display's own.
+    void markCursorCell(int firstPixelRow);
+    // Ctrl+C or Ctrl+Break: "*Break*", then as a fault.
+    [[noreturn]] void breakProgram() { screen_.breakProgram(); }
+
+   private:
+    friend class Screen;
+    explicit EditorPort(Screen& screen) : screen_(screen) {}
+    Screen& screen_;
+  };
+
  private:
   // --- shared by the topic files ---
   void touch() { ++picture_.generation; }
@@ -235,9 +274,6 @@ class Screen {
   // Rows the text window has scrolled so far, so that the line editor can
   // follow its text up the screen.
   std::uint32_t scrolledRows_ = 0;
-
-  // The editing of one typed line for readNumberLine.
-  friend class LineEditor;
 
   // Ctrl+C or Ctrl+Break in the line editor: "*Break*", then as a fault.
   [[noreturn]] void breakProgram();

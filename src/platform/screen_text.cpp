@@ -14,8 +14,6 @@ namespace {
 
 // Rows 1..24 scroll; row 25 is reached only by locate.
 constexpr int kTextWindowRows = 24;
-// A character cell of the graphics screen is 8 x 8 pixels.
-constexpr int kCellPixels = 8;
 constexpr int kHighestTextModeColour = 31;
 
 std::size_t gridIndex(int row, int column) {

@@ -75,8 +75,8 @@ struct TracedField {
   FieldOfState field;
 };
 
-// Every number, flag and the last key of the record, in its order; the menu
-// choice and the buffers are left out.
+// Every number, flag and the last key of the record, in the order the game
+// has always listed them; the menu choice and the buffers are left out.
 const std::array kTracedFields{
     TracedField{"angle", &GameState::angle},
     TracedField{"velocity", &GameState::velocity},
