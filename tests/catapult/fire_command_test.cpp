@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "catapult/catapult.h"
-#include "open_field.h"
+#include "support/case_name.h"
 #include "support/event_log.h"
 #include "support/headless_game.h"
+#include "support/open_field.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::endingOf;
 using testing::EventLog;
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, FireCommandEntryTest,
                                            EntryCase{"VelocityMinus0_5AskedAgain", {"45\r", "-0.5\r", "50\r"}, 45, 50},
                                            EntryCase{"Velocity100_5AskedAgain", {"45\r", "100.5\r", "50\r"}, 45, 50},
                                            EntryCase{"EmptyVelocityIsZero", {"45\r", "\r", "70\r"}, 45, 0}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST_F(FireCommandTest, LaunchesFromBesideTheBlueCastle) {
   typeEntries({"45\r", "50\r"});
@@ -191,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(StartTimes, FireCommandWindTest,
                                            WindCase{"Midnight", 0, false},
                                            WindCase{"Afternoon", 15 * kCentisecondsPerHour + 33333, false},
                                            WindCase{"Night", 23 * kCentisecondsPerHour + 77777, false}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 // The side comes from one draw after seeding from the clock, the size from a
 // second draw after seeding again; the same clock and the same generator

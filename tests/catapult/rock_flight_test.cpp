@@ -5,12 +5,15 @@
 #include <set>
 
 #include "catapult/catapult.h"
-#include "open_field.h"
+#include "support/case_name.h"
 #include "support/event_log.h"
 #include "support/headless_game.h"
+#include "support/open_field.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::EventLog;
 using testing::HeadlessGame;
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Flights, RockFlightPathTest,
                                            Flight{"Velocity0FallsStraightDown", 45, 0, 0, 26, true, 21},
                                            Flight{"Velocity0DriftsWithTheWind", 90, 0, -4, 26, true, 18.5f},
                                            Flight{"WindPushesOverTheRightEdge", 10, 100, 9.9f, 31, false}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST_F(RockFlightTest, RisesToAbout120AtAngle45Velocity50) {
   aim(45, 50, 0);
@@ -203,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImpactCase{"JustInsideTheRightEdge", 318.99f, 100, kTankX, true, false, 0},
         ImpactCase{"JustInsideTheLeftEdge", 1.01f, 100, kTankX, true, false, 0},
         ImpactCase{"GroundHitBeyondTheRightEdge", 321, 176, kTankX, true, true, 6, 321}),
-    [](const auto& info) { return info.param.name; });
+    CaseName{});
 
 TEST_F(RockFlightTest, AnEndedShotLeavesNoDotAndZeroPosition) {
   aim(90, 0, 0, 319, 100);

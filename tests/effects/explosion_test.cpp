@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
 
@@ -120,8 +121,7 @@ const PlaceCase kPlaces[] = {
     {"FarBelowTheBottom", 100, 210, 6, {94, 204, 106, 199}, 6},
     {"SizeZeroPlaysOneFrame", 160, 100, 0, {160, 100, 160, 100}, 1},
 };
-INSTANTIATE_TEST_SUITE_P(Places, ExplosionPlaceTest, ::testing::ValuesIn(kPlaces),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, ExplosionPlaceTest, ::testing::ValuesIn(kPlaces), CaseName{});
 
 struct RampCase {
   const char* name;
@@ -158,8 +158,7 @@ const RampCase kRamps[] = {
     {"RedCastleHit", 0, 0, {63, 0, 0}, {35, 28, 0}, {33, 30, 0}, {3, 0, 0}, -2},
     {"BlueCastleHit", 0, 30, {63, 0, 30}, {35, 28, 30}, {33, 30, 30}, {3, 0, 30}, -2},
 };
-INSTANTIATE_TEST_SUITE_P(Callers, ExplosionRampTest, ::testing::ValuesIn(kRamps),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Callers, ExplosionRampTest, ::testing::ValuesIn(kRamps), CaseName{});
 
 TEST_F(ExplosionTest, TellsTheWatcherAndLeavesTheLastTickReadingInFlightTime) {
   ExplosionWatcher watcher;

@@ -8,10 +8,13 @@
 
 #include "platform/fonts/glyphs.h"
 #include "platform/keys.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::endingOf;
 using testing::HeadlessGame;
@@ -151,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, EndingEscTest,
                          ::testing::Values(EscCase{"WaitingBeforeTheEnding", 0, 1, 0, 18},
                                            EscCase{"DuringThePause", 5, 1, 0, 5},
                                            EscCase{"DuringTheMelting", 68, 800, 20, 68}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST_F(EndingTest, WonShowsYouWinInWhiteAndDoesNotMelt) {
   const Picture before = game.screen.picture();

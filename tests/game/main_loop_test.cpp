@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
 
@@ -92,8 +93,7 @@ const DroppedKeyCase kDroppedKeys[] = {
     {"Up", keys::kUp},
     {"EscScanCodeAlone", Key{0, 27}},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, MainLoopDroppedKeyTest, ::testing::ValuesIn(kDroppedKeys),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, MainLoopDroppedKeyTest, ::testing::ValuesIn(kDroppedKeys), CaseName{});
 
 struct StartCase {
   const char* name;
@@ -123,8 +123,7 @@ const StartCase kStarts[] = {
     {"OneTickAfterNoon", HeadlessGame::kNoon + 5},
     {"Midnight", 0},
 };
-INSTANTIATE_TEST_SUITE_P(Starts, UnhinderedTankTest, ::testing::ValuesIn(kStarts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, UnhinderedTankTest, ::testing::ValuesIn(kStarts), CaseName{});
 
 }  // namespace
 }  // namespace kestovan::testing

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::HeadlessGame;
 
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleLine{"Title", 14, 31, 47, kRed}, TitleLine{"Version", 16, 18, 0, kGreen},
                       TitleLine{"FirstCredit", 17, 25, 0, kGreen}, TitleLine{"SecondCredit", 18, 25, 0, kGreen},
                       TitleLine{"ThirdCredit", 20, 18, 0, kCyan}, TitleLine{"FourthCredit", 21, 27, 0, kCyan}),
-    [](const auto& info) { return info.param.name; });
+    CaseName{});
 
 TEST_F(TitleScreensTest, TitleLogoIsMadeOfShadeBlocksAndTheTitleLineNamesTheGame) {
   game.press(0, keys::character('x'));
@@ -189,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuIgnoredKeyTest,
                                            IgnoredKey{"Enter", keys::kEnter}, IgnoredKey{"Esc", keys::kEsc},
                                            IgnoredKey{"F1", keys::kF1}, IgnoredKey{"F2", keys::functionKey(2)},
                                            IgnoredKey{"Up", keys::kUp}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 TEST_F(MenuTest, WaitsForEverWithoutAKey) {
   game.device.setTickLimit(200);
@@ -216,7 +219,7 @@ TEST_P(TitleKeyTest, KeyEndingTheTitleWaitIsNoMenuChoice) {
 INSTANTIATE_TEST_SUITE_P(Keys, TitleKeyTest,
                          ::testing::Values(TitleThenMenu{"TwoThenOne", '2', '1'},
                                            TitleThenMenu{"OneThenTwo", '1', '2'}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName{});
 
 // --- Instructions ---
 
@@ -293,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true},
                       StartUp{
                           "TwoGoesStraightToTheGame", {keys::character('x'), keys::character('2'), keys::kEsc}, false}),
-    [](const auto& info) { return info.param.name; });
+    CaseName{});
 
 }  // namespace
 }  // namespace kestovan

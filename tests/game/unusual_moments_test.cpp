@@ -12,6 +12,7 @@
 #include "catapult/catapult.h"
 #include "effects/explosion.h"
 #include "game/ending.h"
+#include "support/case_name.h"
 #include "support/event_log.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Hits, OffScreenGroundHitTest,
                                            OffScreenHit{"FarBeyondTheRightEdge", 312, 170, 400, 190},
                                            OffScreenHit{"FarBeyondTheLeftEdge", 3, 170, -20, 180},
                                            OffScreenHit{"BeyondTheLeftEdgeAndTheBottom", 2, 190, -40, 260}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 // --- A tank pushed off the right edge ---
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, PushedTankTest,
                          ::testing::Values(PushedTank{"PartlyOffTheScreen", 312.5f},
                                            PushedTank{"WhollyOffTheScreen", 330},
                                            PushedTank{"AsFarAsAFlyingRockCanPush", 338.9f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 // --- An explosion's arc that ends past a full turn ---
 
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Fragments, ArcPastAFullTurnTest,
                          ::testing::Values(PastAFullTurn{"LongestAtTheLatestStart", 5.7999997f, 6.2999997f},
                                            PastAFullTurn{"JustPastTheTurn", 6.0f, 6.2832f},
                                            PastAFullTurn{"StartingAtTheTurn", 6.28f, 6.29f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 // --- An explosion centred just past a half pixel ---
 
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Centres, ExplosionJustPastAHalfTest,
                                            JustPastAHalf{"GroundHit", 252.50002f, 174.5f, 6, 247, 168, 259, 180},
                                            JustPastAHalf{"RedCastleHit", 210.50002f, 120, 50, 161, 70, 261, 170},
                                            JustPastAHalf{"Downwards", 150, 100.50001f, 30, 120, 71, 180, 131}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 // --- Keys pressed while the tank fires ---
 
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyWhileFiring{"EscDuringTheFlicker", keyInput(keys::kEsc), 30, false, true},
                       KeyWhileFiring{"F1DuringTheFlicker", keyInput(keys::kF1), 30, false, false},
                       KeyWhileFiring{"EscDuringTheExplosion", keyInput(keys::kEsc), 70, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace kestovan::testing

@@ -6,10 +6,13 @@
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::endingOf;
 
@@ -168,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedCommandTest,
                          ::testing::Values(RefusedCommand{"AnotherProgram", "DIR"},
                                            RefusedCommand{"TooLong", "PAUSE" + std::string(120, ' ')},
                                            RefusedCommand{"Empty", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 TEST_F(KeyboardClockTest, EndProgramLeavesAnEmptyTextScreenAndExitCodeZero) {
   screen.setGraphicsMode();

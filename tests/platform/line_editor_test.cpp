@@ -10,11 +10,14 @@
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
-#include "text_cells.h"
+#include "support/text_cells.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::cellShows;
 using testing::endingOf;
@@ -194,8 +197,7 @@ const ReadingCase kReadingCases[] = {
     {"SmallMantissaOutOfRange", "0.00001E45", Outcome::Overflow},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, TypedNumberTest, ::testing::ValuesIn(kReadingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, TypedNumberTest, ::testing::ValuesIn(kReadingCases), CaseName{});
 
 // --- Editing keys ---
 
@@ -246,8 +248,7 @@ const EditingCase kEditingCases[] = {
     {"OtherKeysBeep", keysOf({"4", kUp, kDown, kPgUp, kCtrlHome, Key{0, 45}, Key{1, 30}, "2\r"}), "42", 42, 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditingKeysTest, ::testing::ValuesIn(kEditingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, EditingKeysTest, ::testing::ValuesIn(kEditingCases), CaseName{});
 
 TEST_F(LineEditorTest, LineHoldsAtMost255Characters) {
   press(keysOf({std::string_view(std::string(255, '0')), "5"}));  // the 256th is refused
@@ -327,8 +328,7 @@ const CursorCase kCursorCases[] = {
     {"InsertModeShowsHalfACell", keysOf({"45", kHome, kIns}), 1, 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(Looks, EditingCursorTest, ::testing::ValuesIn(kCursorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Looks, EditingCursorTest, ::testing::ValuesIn(kCursorCases), CaseName{});
 
 TEST_F(LineEditorTest, CursorAfterTheLastColumnStandsOnTheNextRow) {
   screen.locate(1, 39);

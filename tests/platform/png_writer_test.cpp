@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_reader.h"
-#include "platform/temporary_folder.h"
+#include "support/case_name.h"
+#include "support/png_reader.h"
+#include "support/temporary_folder.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::PngContents;
 
@@ -96,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"IndexBeyondPalette", "index.png", 1, 1, {2}, {0, 0}},
                       RefusedCase{"EmptyPalette", "nopalette.png", 1, 1, {0}, {}},
                       RefusedCase{"PaletteTooLarge", "large.png", 1, 1, {0}, std::vector<std::uint32_t>(257)}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace kestovan

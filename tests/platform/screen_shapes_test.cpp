@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics_screen_fixture.h"
 #include "platform/screen.h"
+#include "support/graphics_screen_fixture.h"
 
 namespace kestovan {
 namespace {

@@ -5,11 +5,14 @@
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
-#include "text_cells.h"
+#include "support/text_cells.h"
 
 namespace kestovan {
 namespace {
+
+using testing::CaseName;
 
 using testing::endingOf;
 using testing::withoutTrailingBlanks;
@@ -77,8 +80,7 @@ const NumberCase kNumberCases[] = {
     {"SmallestSingle", 1e-45f, " 1.401298E-45 "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Notation, PrintNumberTest, ::testing::ValuesIn(kNumberCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notation, PrintNumberTest, ::testing::ValuesIn(kNumberCases), CaseName{});
 
 TEST_F(ScreenTextTest, NumberAtColumnSevenFillsColumnsSevenToSixteen) {
   screen.setGraphicsMode();
@@ -120,8 +122,7 @@ const FitCase kFitCases[] = {
     {"EmptyTextMovesNothing", 35, "", 5, 35},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, FitRuleTest, ::testing::ValuesIn(kFitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, FitRuleTest, ::testing::ValuesIn(kFitCases), CaseName{});
 
 TEST_F(ScreenTextTest, NumberFitCountsItsTrailingSpace) {
   screen.setGraphicsMode();
@@ -223,8 +224,7 @@ const TabCase kTabCases[] = {
     {"PendingLineEndEndsTheLine", 41, 5, 4, 5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Columns, TabToTest, ::testing::ValuesIn(kTabCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Columns, TabToTest, ::testing::ValuesIn(kTabCases), CaseName{});
 
 TEST_F(ScreenTextTest, TabToBlanksTheCellsItPasses) {
   screen.setGraphicsMode();
@@ -273,8 +273,7 @@ const SpacesCase kSpacesCases[] = {
     {"MoreThanTheWidth", 45, 2, 36}, {"NegativePrintsNone", -3, 2, 31},
 };
 
-INSTANTIATE_TEST_SUITE_P(Counts, PrintSpacesTest, ::testing::ValuesIn(kSpacesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, PrintSpacesTest, ::testing::ValuesIn(kSpacesCases), CaseName{});
 
 // --- Scrolling ---
 
@@ -378,8 +377,7 @@ const ArgumentCase kIllegalArguments[] = {
     {"NegativeGraphicsTextColour", DisplayMode::Graphics, [](Screen& s) { s.setTextColour(-1); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Arguments, IllegalArgumentTest, ::testing::ValuesIn(kIllegalArguments),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, IllegalArgumentTest, ::testing::ValuesIn(kIllegalArguments), CaseName{});
 
 TEST_F(ScreenTextTest, LegalArgumentsAtTheLimitsAreTaken) {
   screen.locate(25, 80);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
 
@@ -129,8 +130,7 @@ const StartCase kStarts[] = {
     {"HeldAtTheRightAt9h00m30s", 9 * kCentisecondsPerHour + 3000, 285},
     {"HeldAtTheRightAtMidnight", 0, 285},
 };
-INSTANTIATE_TEST_SUITE_P(Starts, BattlefieldTest, ::testing::ValuesIn(kStarts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, BattlefieldTest, ::testing::ValuesIn(kStarts), CaseName{});
 
 }  // namespace
 }  // namespace kestovan::testing

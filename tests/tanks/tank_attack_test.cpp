@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
 
@@ -56,8 +57,7 @@ const BackOffCase kBackOffs[] = {
     {"OneBehindRolls", -1, false},   {"FarBehindRolls", -30, false},
     {"FarAheadRolls", 150, false},
 };
-INSTANTIATE_TEST_SUITE_P(Distances, TankBackOffTest, ::testing::ValuesIn(kBackOffs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Distances, TankBackOffTest, ::testing::ValuesIn(kBackOffs), CaseName{});
 
 TEST_F(TankTest, RockHeldInFrontPushesTheTankBackEveryFrame) {
   for (int frame = 0; frame < 12; ++frame) {

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "support/case_name.h"
 
 namespace kestovan::sdl {
 namespace {
+
+using testing::CaseName;
 
 SDL_Keysym keysym(SDL_Scancode scancode, SDL_Keycode sym = SDLK_UNKNOWN, int modifiers = KMOD_NONE) {
   SDL_Keysym key{};
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"HeldAltEnterTogglesOnce", keysym(SDL_SCANCODE_RETURN, SDLK_UNKNOWN, KMOD_LALT), true, kNothing},
         KeyCase{"PrintScreen", keysym(SDL_SCANCODE_PRINTSCREEN), false, WindowCommand::SaveScreenshot},
         KeyCase{"CapsLock", keysym(SDL_SCANCODE_CAPSLOCK), false, kNothing}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 struct TextCase {
   const char* name;
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedTextTest,
                                            TextCase{"EuroHasNoCode", "a\u20ACb", {'a', 'b'}},
                                            TextCase{"EmojiHasNoCode", "\U0001F600", {}},
                                            TextCase{"BrokenUtf8IsSkipped", "\xFF\xC3(1", {'(', '1'}}),
-                         [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 // The code page as the C library's converter knows it.
 std::string utf8Of(std::uint8_t code) {

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "platform/device.h"
+#include "support/case_name.h"
 
 namespace kestovan::sdl {
 namespace {
+
+using testing::CaseName;
 
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
@@ -36,9 +39,7 @@ INSTANTIATE_TEST_SUITE_P(TimesOfDay, TicksAtSecondsOfDayTest,
                                            TimeOfDayCase{"LastTickOfTheDay", 86399.84L, 0x1800AF},
                                            // The count reaches 0x1800B0 about 0.15 s before midnight and starts again.
                                            TimeOfDayCase{"WrapsBeforeMidnight", 86399.86L, 0}),
-                         [](const ::testing::TestParamInfo<TimeOfDayCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName{});
 
 TEST(TickClockTest, CountsFromTheStartingTimeOfDay) {
   const TickClock clock(43200.0, kStart);
@@ -107,9 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, LocalSecondsOfDayTest,
                          ::testing::Values(LocalTimeCase{"Utc", "UTC0", 90123250, 3723.25},
                                            LocalTimeCase{"TwoHoursEast", "XST-2", 90123250, 10923.25},
                                            LocalTimeCase{"PreviousDayWest", "YST5", 90123250, 72123.25}),
-                         [](const ::testing::TestParamInfo<LocalTimeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName{});
 
 TEST(BlinkTest, ShowsThenHidesEvery16VgaFrames) {
   EXPECT_EQ(blinkPhaseAt(kStart, kStart), BlinkPhase::Shown);

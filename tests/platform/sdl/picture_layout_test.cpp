@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "support/case_name.h"
+
 namespace kestovan::sdl {
 namespace {
+
+using testing::CaseName;
 
 constexpr Size kGraphics{320, 200};
 constexpr Size kText{720, 400};
@@ -39,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"TallWindow", {640, 1000}, kGraphics, {{0, 260, 640, 480}, {640, 400}}},
         LayoutCase{"SmallerThanThePicture", {200, 100}, kGraphics, {{33, 0, 133, 100}, {320, 200}}},
         LayoutCase{"MinimisedWindow", {0, 0}, kGraphics, {{0, 0, 0, 0}, {320, 200}}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 struct WindowSizeCase {
   const char* name;
@@ -61,9 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DefaultWindowSizeTest,
                                            WindowSizeCase{"Netbook", {1024, 600}, {800, 600}},
                                            WindowSizeCase{"NarrowAndTall", {800, 1280}, {800, 600}},
                                            WindowSizeCase{"Tiny", {2, 2}, {4, 3}}),
-                         [](const ::testing::TestParamInfo<WindowSizeCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName{});
 
 }  // namespace
 }  // namespace kestovan::sdl

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/png_reader.h"
 #include "platform/sdl/picture_layout.h"
-#include "platform/temporary_folder.h"
+#include "support/case_name.h"
+#include "support/png_reader.h"
+#include "support/temporary_folder.h"
 
 namespace kestovan::sdl {
 namespace {
+
+using testing::CaseName;
 
 using testing::readPng;
 using testing::readPngAsRgb;
@@ -182,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, PicturesFolderTest,
                                            FolderCase{"EmptyPicturesFolder", "", "/home/ann", "/home/ann"},
                                            FolderCase{"NoPicturesFolder", nullptr, "/home/ann", "/home/ann"},
                                            FolderCase{"Neither", nullptr, nullptr, "."}),
-                         [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 }  // namespace
 }  // namespace kestovan::sdl

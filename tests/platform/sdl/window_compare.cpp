@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_reader.h"
 #include "platform/sdl/pc_timing.h"
 #include "platform/sdl/picture_layout.h"
 #include "support/headless_game.h"
+#include "support/png_reader.h"
 
 namespace kestovan {
 namespace {

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/case_name.h"
 
 namespace kestovan::replay {
 namespace {
+
+using testing::CaseName;
 
 std::variant<CommandLine, std::string> parsed(std::vector<std::string_view> arguments) {
   return parseCommandLine(arguments);
@@ -78,8 +81,7 @@ const BadArguments kBadArguments[] = {
     {"TooManyTicks", {"--max-ticks", "4294967296"}, "--max-ticks wants a whole number of ticks, not \"4294967296\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, BadArgumentsTest, ::testing::ValuesIn(kBadArguments),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommandLine, BadArgumentsTest, ::testing::ValuesIn(kBadArguments), CaseName{});
 
 TEST(TimeOfDayTest, CountsHundredthsSinceMidnight) {
   EXPECT_EQ(parseTimeOfDay("00:00:00.00"), 0u);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.h"
+#include "support/case_name.h"
 
 namespace kestovan::replay {
 namespace {
+
+using testing::CaseName;
 
 struct GoodFile {
   const char* name;
@@ -63,8 +66,7 @@ const GoodFile kGoodFiles[] = {
     {"LeadingZerosAndLargestTick", "007 a\n4294967295 b", {{7, character('a')}, {4294967295u, character('b')}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(KeyFiles, GoodKeyFileTest, ::testing::ValuesIn(kGoodFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeyFiles, GoodKeyFileTest, ::testing::ValuesIn(kGoodFiles), CaseName{});
 
 struct BadFile {
   const char* name;
@@ -104,8 +106,7 @@ const BadFile kBadFiles[] = {
     {"FirstBadLineWins", "0 a\n1 Bad\n2 Worse", {2, "unknown key \"Bad\""}},
 };
 
-INSTANTIATE_TEST_SUITE_P(KeyFiles, BadKeyFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeyFiles, BadKeyFileTest, ::testing::ValuesIn(kBadFiles), CaseName{});
 
 }  // namespace
 }  // namespace kestovan::replay

@@ -12,14 +12,17 @@
 #include <sstream>
 
 #include "platform/picture_render.h"
-#include "platform/png_reader.h"
-#include "platform/temporary_folder.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
+#include "support/png_reader.h"
+#include "support/temporary_folder.h"
 #include "tools/replay/command_line.h"
 #include "tools/replay/trace_field.h"
 
 namespace kestovan::replay {
 namespace {
+
+using testing::CaseName;
 
 namespace fs = std::filesystem;
 
@@ -137,8 +140,7 @@ const WholeGame kWholeGames[] = {
     {"QuitWithEsc", std::string(kStartPlaying) + "40 Esc\n", "quit", kQuit, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Games, WholeGameTest, ::testing::ValuesIn(kWholeGames),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Games, WholeGameTest, ::testing::ValuesIn(kWholeGames), CaseName{});
 
 TEST_F(ReplayTest, TheExampleKeyFileWins) {
   std::ifstream unused;

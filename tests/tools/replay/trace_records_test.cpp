@@ -9,10 +9,13 @@
 #include <memory>
 #include <random>
 
+#include "support/case_name.h"
 #include "tools/replay/trace_field.h"
 
 namespace kestovan::replay {
 namespace {
+
+using testing::CaseName;
 
 class FrameRecordTest : public ::testing::Test {
  protected:
@@ -65,8 +68,7 @@ const SingleCase kSingles[] = {
     {"Infinite", -std::numeric_limits<float>::infinity(), "null"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Singles, SingleInTraceTest, ::testing::ValuesIn(kSingles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Singles, SingleInTraceTest, ::testing::ValuesIn(kSingles), CaseName{});
 
 TEST_F(FrameRecordTest, SinglesReadBackToTheSameSingle) {
   std::mt19937 generator(7);
@@ -105,8 +107,7 @@ const KeyCase kKeys[] = {
     {"Backslash", "\\", "\"\\\\\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyInTraceTest, ::testing::ValuesIn(kKeys),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyInTraceTest, ::testing::ValuesIn(kKeys), CaseName{});
 
 TEST(EventRecordTest, ExplosionNamesItsArgumentsAndSeed) {
   EXPECT_EQ(

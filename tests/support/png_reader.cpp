@@ -1,4 +1,4 @@
-#include "platform/png_reader.h"
+#include "support/png_reader.h"
 
 #include <png.h>
 

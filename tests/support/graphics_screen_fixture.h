@@ -11,6 +11,7 @@
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
 
 namespace kestovan::testing {
@@ -22,14 +23,6 @@ struct Pixel {
   friend std::ostream& operator<<(std::ostream& out, const Pixel& p) { return out << "(" << p.x << ", " << p.y << ")"; }
 };
 using PixelSet = std::set<Pixel>;
-
-// Names the cases of a TEST_P table after their `name` field.
-struct CaseName {
-  template <typename Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
 
 // A headless Screen already in the graphics mode, for the fixtures of the
 // graphics and shapes tests (mixed in beside ::testing::Test or TestWithParam).
