@@ -10,12 +10,12 @@
 #include "support/event_log.h"
 #include "support/headless_game.h"
 #include "support/open_field.h"
+#include "support/text_cells.h"
 
 namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::endingOf;
 using testing::EventLog;
 using testing::HeadlessGame;
@@ -39,11 +39,7 @@ class FireCommandTest : public ::testing::Test {
     fireCommand(*game.game);
   }
 
-  // A text row of the graphics screen with its trailing blanks dropped.
-  std::string row(int number) const {
-    const std::string text = game.screen.textRow(number);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string row(int number) const { return testing::trimmedTextRow(game.screen, number); }
 
   HeadlessGame game;
   EventLog events;
@@ -135,7 +131,7 @@ TEST_F(FireCommandTest, EscDuringAnEntryOnlyClearsIt) {
 
 // A black diagonal from (1, 1) to (50, 50), not a box.
 TEST_F(FireCommandTest, DrawsABlackLineAcrossTheCorner) {
-  constexpr std::uint8_t kGrey = 7;
+  constexpr std::int16_t kGrey = colours::kLightGrey;
   game.screen.fillBox(0, 0, 60, 60, kGrey);
   typeEntries({"45\r", "50\r"});
   fire();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "catapult/catapult.h"
+#include "core/battlefield_layout.h"
 #include "support/case_name.h"
 #include "support/event_log.h"
 #include "support/headless_game.h"
@@ -14,12 +15,15 @@ namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::EventLog;
 using testing::HeadlessGame;
 using testing::Pixel;
 using testing::rockDotAt;
 using testing::setUpOpenField;
+
+constexpr int kCastleTop = static_cast<int>(layout::kCastleTop);
+constexpr int kTankTop = static_cast<int>(layout::kTankTop);
+constexpr int kGroundLine = static_cast<int>(layout::kGroundTop);
 
 class RockFlightTest : public ::testing::Test {
  protected:
@@ -120,7 +124,7 @@ TEST_F(RockFlightTest, FlightTimeIsARunningSumOfTenths) {
 // Each step erases the previous dot in black, whatever lay under it, and
 // draws the new one: the path stays behind as a black trail.
 TEST_F(RockFlightTest, DrawsOnlyTheNewestDotAndLeavesABlackTrail) {
-  constexpr std::uint8_t kGrey = 7;
+  constexpr std::int16_t kGrey = colours::kLightGrey;
   game.screen.fillBox(0, 0, 319, 199, kGrey);
   aim(60, 45, 2);
   std::set<Pixel> trail = rockDotAt(0, 0);  // the first step erases at (0, 0)
@@ -252,7 +256,7 @@ class RockImpactInGameTest : public ::testing::Test {
 
   bool tankGoneFrom(float tankX) const {
     const int left = static_cast<int>(std::floor(tankX));
-    return blackBetween(left, 167, left + 10, 174);
+    return blackBetween(left, kTankTop, left + 10, kGroundLine - 1);
   }
 
   static constexpr int kFramesRolled = 40;
@@ -286,7 +290,7 @@ TEST_F(RockImpactInGameTest, CastleHitStopsTheTanksAndTheLastTankDecidesTheGame)
   ASSERT_EQ(events.explosions.size(), 1u);
   EXPECT_EQ(events.explosions[0].size, 50);
   EXPECT_EQ(s.redCastleStanding, 0);
-  EXPECT_TRUE(blackBetween(static_cast<int>(castleX), 159, static_cast<int>(castleX) + 15, 174));
+  EXPECT_TRUE(blackBetween(static_cast<int>(castleX), kCastleTop, static_cast<int>(castleX) + 15, kGroundLine - 1));
   EXPECT_EQ(s.tankActive, 1);
   EXPECT_EQ(s.outcome, kPlaying);
 

@@ -6,40 +6,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fonts/glyphs.h"
 #include "platform/keys.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
+#include "support/text_cells.h"
 
 namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::endingOf;
 using testing::HeadlessGame;
+using testing::showsText;
 
-constexpr std::uint8_t kWhite = 15;
-
-// Whether the cells from (row, column) on show `text` as the graphics screen
-// prints it: glyph pixels in `colour`, every other pixel of the cell black.
-::testing::AssertionResult showsText(const Picture& picture, int row, int column, std::string_view text,
-                                     std::uint8_t colour) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto& glyph = glyphs::kGraphicsFont[static_cast<unsigned char>(text[i])];
-    const int left = (column - 1 + static_cast<int>(i)) * 8;
-    const int top = (row - 1) * 8;
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        const bool lit = (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
-        if (picture.pixel(left + x, top + y) != (lit ? colour : 0)) {
-          return ::testing::AssertionFailure() << "pixel " << left + x << ", " << top + y << " of '" << text[i] << "'";
-        }
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using colours::kWhite;
 
 // The end of a game on a battlefield stand-in: every pixel row in a colour
 // of its own (row y in colour y), so that what the melting moves can only

@@ -9,18 +9,18 @@
 #include "platform/keys.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
+#include "support/text_cells.h"
 
 namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::HeadlessGame;
 
-constexpr std::uint8_t kBlue = 1;
-constexpr std::uint8_t kGreen = 2;
-constexpr std::uint8_t kCyan = 3;
-constexpr std::uint8_t kRed = 4;
+using colours::kBlue;
+using colours::kCyan;
+using colours::kGreen;
+using colours::kRed;
 constexpr std::uint8_t kLightBlue = 9;
 
 constexpr std::string_view kPausePrompt = "Press any key to continue . . .";
@@ -33,10 +33,7 @@ class TitleScreensTest : public ::testing::Test {
 
   const TextCell& cell(int row, int column) const { return game.screen.picture().cell(row, column); }
 
-  std::string row(int number) const {
-    const std::string text = game.screen.textRow(number);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string row(int number) const { return testing::trimmedTextRow(game.screen, number); }
 
   // The columns a line printed in `colour` covers: up to its last cell in
   // that colour.

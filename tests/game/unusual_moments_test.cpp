@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "catapult/catapult.h"
+#include "core/battlefield_layout.h"
 #include "effects/explosion.h"
 #include "game/ending.h"
 #include "support/case_name.h"
@@ -20,8 +21,8 @@
 namespace kestovan::testing {
 namespace {
 
-constexpr int kTankTop = 167;
-constexpr int kGroundLine = 175;
+constexpr int kTankTop = static_cast<int>(layout::kTankTop);
+constexpr int kGroundLine = static_cast<int>(layout::kGroundTop);
 
 // --- A ground hit far beyond an edge ---
 
@@ -59,8 +60,8 @@ TEST_P(OffScreenGroundHitTest, ExplodesOutOfSightAndLeavesTheScreenAsItWas) {
   s.startY = hit.y;
   s.rockX = hit.previousX;
   s.rockY = hit.previousY;
-  game.screen.drawCircle(hit.previousX, hit.previousY, 1, 12);
-  without.screen.drawCircle(hit.previousX, hit.previousY, 1, 0);
+  game.screen.drawCircle(hit.previousX, hit.previousY, 1, colours::kLightRed);
+  without.screen.drawCircle(hit.previousX, hit.previousY, 1, colours::kBlack);
 
   stepRock(*game.game);
 
@@ -118,7 +119,7 @@ class PushedTankTest : public ::testing::TestWithParam<PushedTank> {
   }
   // Rows 159 to the ground line right of x, as they stand now.
   bool rowsRightOfEqual(int x, const Picture& other) const {
-    for (int y = 159; y <= kGroundLine; ++y) {
+    for (int y = static_cast<int>(layout::kCastleTop); y <= kGroundLine; ++y) {
       for (int px = x; px < kScreenWidth; ++px) {
         if (game.screen.pixel(px, y) != other.pixel(px, y)) return false;
       }

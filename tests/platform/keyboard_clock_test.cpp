@@ -8,12 +8,12 @@
 #include "platform/screen.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
+#include "support/text_cells.h"
 
 namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::endingOf;
 
 constexpr std::uint32_t kNoon = kNoonCentiseconds;
@@ -26,14 +26,7 @@ class KeyboardClockTest : public ::testing::Test {
   HeadlessDevice device{HeadlessDevice::ticksAtTimeOfDay(kNoon)};
   Screen screen{device};
 
-  // The text on a row of the text screen, trailing blanks dropped.
-  std::string textModeRow(int row) const {
-    std::string text;
-    for (int column = 1; column <= kTextModeColumns; ++column) {
-      text += static_cast<char>(screen.picture().cell(row, column).character);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string textModeRow(int row) const { return testing::textModeRow(screen.picture(), row); }
 
   // Ticks that pass while `body` runs.
   std::uint32_t ticksTakenBy(const std::function<void()>& body) {

@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/fonts/glyphs.h"
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -18,7 +17,6 @@ namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::cellShows;
 using testing::endingOf;
 using testing::textModeRow;
@@ -282,10 +280,10 @@ TEST_F(LineEditorTest, DeletingBackOverTheWrapBlanksTheNextRow) {
 }
 
 TEST_F(LineEditorTest, EchoBlanksTheCellsAndTheCursorLeavesNoTrace) {
-  screen.fillBox(0, 0, 319, 7, 4);
+  screen.fillBox(0, 0, 319, 7, colours::kRed);
   press(keysOf({"7\r"}));
   EXPECT_EQ(screen.readNumberLine(), 7.0f);
-  EXPECT_TRUE(cellShows(screen.picture(), 1, 1, '7', 15));
+  EXPECT_TRUE(cellShows(screen.picture(), 1, 1, '7', colours::kWhite));
   for (int y = 0; y < 8; ++y) {
     for (int x = 8; x < kScreenWidth; ++x) ASSERT_EQ(screen.pixel(x, y), 4) << x << ", " << y;
   }
@@ -309,11 +307,9 @@ TEST_P(EditingCursorTest, CombinesItsCellWithTheTextColour) {
   screen.readNumberLine();
   ASSERT_TRUE(during.has_value());
   const std::uint8_t character = static_cast<std::uint8_t>(screen.textRow(1)[static_cast<std::size_t>(c.column - 1)]);
-  const auto& glyph = glyphs::kGraphicsFont[character];
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const bool lit = (glyph[static_cast<std::size_t>(y)] >> (7 - x) & 1) != 0;
-      const int afterwards = lit ? 12 : 0;
+      const int afterwards = testing::glyphPixelLit(character, x, y) ? 12 : 0;
       const int expected = y >= c.firstRow ? afterwards ^ 12 : afterwards;
       EXPECT_EQ(during->pixel((c.column - 1) * 8 + x, y), expected) << x << ", " << y;
       EXPECT_EQ(screen.pixel((c.column - 1) * 8 + x, y), afterwards) << x << ", " << y;
@@ -380,7 +376,7 @@ TEST_F(LineEditorTest, CtrlBreakOnTheGraphicsScreen) {
   const Picture& last = *device.lastPicture();
   const std::string_view shown = "7*Break*";
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_TRUE(cellShows(last, 1, static_cast<int>(i) + 1, shown[i], 15)) << i;
+    EXPECT_TRUE(cellShows(last, 1, static_cast<int>(i) + 1, shown[i], colours::kWhite)) << i;
   }
 }
 

@@ -14,7 +14,6 @@ namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::PngContents;
 
 // The file read back; a file that is no PNG fails the test.

@@ -13,7 +13,6 @@ namespace kestovan {
 namespace {
 
 using testing::CaseName;
-
 using testing::endingOf;
 using testing::withoutTrailingBlanks;
 
@@ -87,8 +86,8 @@ TEST_F(ScreenTextTest, NumberAtColumnSevenFillsColumnsSevenToSixteen) {
   screen.locate(1, 7);
   screen.printNumber(-3.4567891f);
   EXPECT_EQ(screen.textRow(1).substr(6, 10), "-3.456789 ");
-  EXPECT_TRUE(cellShows(1, 7, '-', 15));
-  EXPECT_TRUE(cellShows(1, 16, ' ', 15));
+  EXPECT_TRUE(cellShows(1, 7, '-', colours::kWhite));
+  EXPECT_TRUE(cellShows(1, 16, ' ', colours::kWhite));
   EXPECT_EQ(screen.cursorColumn(), 17);
 }
 
@@ -156,11 +155,11 @@ TEST_F(ScreenTextTest, PendingLineEndAndLineEndMakeOneLineEnd) {
 
 TEST_F(ScreenTextTest, GraphicsTextBlanksItsCellsAndUsesTheTextColour) {
   screen.setGraphicsMode();
-  screen.fillBox(0, 0, 319, 15, 4);
+  screen.fillBox(0, 0, 319, 15, colours::kRed);
   screen.setTextColour(10);
   screen.printText("A\xCD", LineEnd::No);
-  EXPECT_TRUE(cellShows(1, 1, 'A', 10));
-  EXPECT_TRUE(cellShows(1, 2, '\xCD', 10));
+  EXPECT_TRUE(cellShows(1, 1, 'A', colours::kLightGreen));
+  EXPECT_TRUE(cellShows(1, 2, '\xCD', colours::kLightGreen));
   EXPECT_EQ(screen.pixel(16, 0), 4);
   EXPECT_EQ(row(1), "A\xCD");
 }
@@ -228,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, TabToTest, ::testing::ValuesIn(kTabCases), Cas
 
 TEST_F(ScreenTextTest, TabToBlanksTheCellsItPasses) {
   screen.setGraphicsMode();
-  screen.fillBox(0, 0, 319, 7, 9);
+  screen.fillBox(0, 0, 319, 7, colours::kLightBlue);
   screen.locate(1, 30);
   screen.tabTo(25);
   for (int x = 0; x < 8 * 24; ++x) EXPECT_EQ(screen.pixel(x, 8), 0) << x;
@@ -238,7 +237,7 @@ TEST_F(ScreenTextTest, TabToBlanksTheCellsItPasses) {
 TEST_F(ScreenTextTest, ThirtySpacesEraseTheTopRowOfTheGraphicsScreen) {
   screen.setGraphicsMode();
   screen.printText("Wind: 12", LineEnd::No);
-  screen.fillBox(0, 0, 319, 9, 4);
+  screen.fillBox(0, 0, 319, 9, colours::kRed);
   screen.locate(1, 1);
   screen.printSpaces(30);
   for (int y = 0; y < 8; ++y) {
@@ -300,9 +299,9 @@ TEST_F(ScreenTextTest, LineEndOnRow24ScrollsTheGraphicsWindowByEightPixelRows) {
   screen.setGraphicsMode();
   screen.printText("top", LineEnd::Yes);
   screen.printText("second", LineEnd::No);
-  screen.setPixel(300, 8, 9);
-  screen.setPixel(300, 191, 12);
-  screen.setPixel(300, 195, 14);
+  screen.setPixel(300, 8, colours::kLightBlue);
+  screen.setPixel(300, 191, colours::kLightRed);
+  screen.setPixel(300, 195, colours::kYellow);
   screen.locate(24, 1);
   screen.printText("bottom", LineEnd::Yes);
 
@@ -312,8 +311,8 @@ TEST_F(ScreenTextTest, LineEndOnRow24ScrollsTheGraphicsWindowByEightPixelRows) {
     for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(screen.pixel(x, y), 0) << x << ", " << y;
   }
   EXPECT_EQ(screen.pixel(300, 195), 14);
-  EXPECT_TRUE(cellShows(1, 1, 's', 15));
-  EXPECT_TRUE(cellShows(23, 1, 'b', 15));
+  EXPECT_TRUE(cellShows(1, 1, 's', colours::kWhite));
+  EXPECT_TRUE(cellShows(23, 1, 'b', colours::kWhite));
   EXPECT_EQ(row(1), "second");
   EXPECT_EQ(row(23), "bottom");
   EXPECT_EQ(row(24), "");

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "core/battlefield_layout.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
@@ -13,7 +14,8 @@
 namespace kestovan::testing {
 namespace {
 
-constexpr int kCastleTop = 159;
+constexpr int kCastleTop = static_cast<int>(layout::kCastleTop);
+constexpr int kGroundLine = static_cast<int>(layout::kGroundTop);
 constexpr int kCastleSize = 16;
 constexpr std::uint8_t kGroundColour = 10;
 
@@ -66,7 +68,7 @@ TEST_P(BattlefieldTest, RedCastleStandsWhereTheClockSeededDrawPutsIt) {
 }
 
 TEST_P(BattlefieldTest, GroundFillsRow175Down) {
-  for (int y = 175; y < kScreenHeight; ++y) {
+  for (int y = kGroundLine; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(picture().pixel(x, y), kGroundColour) << x << ", " << y;
   }
 }
@@ -89,11 +91,11 @@ TEST_P(BattlefieldTest, StarsComeFromTheSeededRandomNumbers) {
 TEST_P(BattlefieldTest, SkyHoldsOnlyPlanetCastlesAndStars) {
   const RandomField field = randomFieldAt(GetParam().startCentiseconds);
   const int redLeft = static_cast<int>(game.state().redCastleX);
-  for (int y = 0; y < 175; ++y) {
+  for (int y = 0; y < kGroundLine; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       if (field.stars.contains({x, y}) || inBox(x, y, 172, 38, 188, 53) ||
-          inBox(x, y, 15, kCastleTop, 15 + kCastleSize - 1, 174) ||
-          inBox(x, y, redLeft, kCastleTop, redLeft + kCastleSize - 1, 174)) {
+          inBox(x, y, 15, kCastleTop, 15 + kCastleSize - 1, kGroundLine - 1) ||
+          inBox(x, y, redLeft, kCastleTop, redLeft + kCastleSize - 1, kGroundLine - 1)) {
         continue;
       }
       ASSERT_EQ(picture().pixel(x, y), 0) << x << ", " << y;

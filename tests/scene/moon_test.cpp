@@ -42,7 +42,7 @@ class MoonTest : public ::testing::Test {
 
 TEST_F(MoonTest, FirstStepErasesAtTheStartPointAndDrawsHalfADegreeOn) {
   for (const auto& [dx, dy] : kRadius2Circle)
-    game.screen.setPixel(static_cast<float>(255 + dx), static_cast<float>(45 + dy), 15);
+    game.screen.setPixel(static_cast<float>(255 + dx), static_cast<float>(45 + dy), colours::kWhite);
   stepMoon();
   const GameState& s = game.state();
   EXPECT_EQ(s.moonAngle, 0.5f);

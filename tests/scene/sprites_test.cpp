@@ -62,7 +62,8 @@ TEST(SpritesClearTest, ScreenIsClearedAfterTheLastCapture) {
   HeadlessGame game;
   game.screen.setGraphicsMode();
   drawSprites(*game.game);
-  EXPECT_EQ(pixelsOfColour(game.screen.picture(), 0), static_cast<int>(game.screen.picture().pixels.size()));
+  EXPECT_EQ(pixelsOfColour(game.screen.picture(), colours::kBlack),
+            static_cast<int>(game.screen.picture().pixels.size()));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ inline std::set<Pixel> rockDotAt(float x, float y) {
   HeadlessDevice device;
   Screen scratch(device);
   scratch.setGraphicsMode();
-  scratch.drawCircle(x, y, 1, 12);
+  scratch.drawCircle(x, y, 1, colours::kLightRed);
   std::set<Pixel> dot;
   for (int py = 0; py < kScreenHeight; ++py) {
     for (int px = 0; px < kScreenWidth; ++px) {

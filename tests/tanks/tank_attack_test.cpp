@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/battlefield_layout.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/screen_checks.h"
@@ -11,7 +12,9 @@
 namespace kestovan::testing {
 namespace {
 
-constexpr int kTankTop = 167;
+constexpr int kTankTop = static_cast<int>(layout::kTankTop);
+constexpr int kCastleTop = static_cast<int>(layout::kCastleTop);
+constexpr int kGroundLine = static_cast<int>(layout::kGroundTop);
 constexpr float kBackOffStep = -0.8f;
 
 // A battlefield whose first frame has sent a tank.
@@ -71,10 +74,10 @@ TEST_F(TankTest, RockHeldInFrontPushesTheTankBackEveryFrame) {
 
 TEST_F(TankTest, SendingATankDrawsTheRedCastleAgain) {
   const float redCastleX = state().redCastleX;
-  game.screen.fillBox(redCastleX, 159, redCastleX + 15, 174, 7);
+  game.screen.fillBox(redCastleX, kCastleTop, redCastleX + 15, kGroundLine - 1, colours::kLightGrey);
   state().tankActive = 0;  // as if a rock had destroyed it
   game.runFrames(1);
-  EXPECT_TRUE(showsSprite(picture(), state().redCastleSprite, static_cast<int>(redCastleX), 159));
+  EXPECT_TRUE(showsSprite(picture(), state().redCastleSprite, static_cast<int>(redCastleX), kCastleTop));
   EXPECT_EQ(state().tankActive, 1);
   EXPECT_EQ(state().tankX, redCastleX - 12.5f);
 }
@@ -112,13 +115,13 @@ TEST_F(TankTest, PushedOffTheRightEdgeAndBackLeavesNoTrace) {
       sawItCut = true;
       // The part on the screen, and nothing wrapped into the next rows.
       ASSERT_TRUE(showsSprite(picture(), state().tankSprite, left, kTankTop)) << left;
-      for (int y = kTankTop; y <= 175; ++y) {
+      for (int y = kTankTop; y <= kGroundLine; ++y) {
         for (int x = 0; x < 15; ++x) ASSERT_EQ(picture().pixel(x, y), beforeTheEdge.pixel(x, y)) << x << ", " << y;
       }
     }
   }
   EXPECT_TRUE(sawItCut);
-  for (int y = kTankTop; y <= 174; ++y) {
+  for (int y = kTankTop; y < kGroundLine; ++y) {
     for (int x = backAt + 11; x < kScreenWidth; ++x) ASSERT_EQ(picture().pixel(x, y), 0) << x << ", " << y;
   }
 
@@ -155,7 +158,7 @@ TEST_F(DeathRayTest, RayTurnsBlackAndItsPixelsStay) {
   EXPECT_EQ(pixelsOfColour(picture(), 95), 73 - 30 + 1);
   EXPECT_EQ(picture().pixel(73, 167), 95);
   EXPECT_EQ(picture().pixel(30, 162), 95);
-  EXPECT_EQ(pixelsUnlikeSprite(picture(), state().blueCastleSprite, 15, 159), 1);
+  EXPECT_EQ(pixelsUnlikeSprite(picture(), state().blueCastleSprite, 15, kCastleTop), 1);
 }
 
 // Bright red, 30 ticks of darker reds, then black through the explosion.

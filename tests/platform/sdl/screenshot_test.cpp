@@ -15,7 +15,6 @@ namespace kestovan::sdl {
 namespace {
 
 using testing::CaseName;
-
 using testing::readPng;
 using testing::readPngAsRgb;
 
