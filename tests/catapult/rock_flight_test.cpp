@@ -306,5 +306,72 @@ TEST_F(RockImpactInGameTest, CastleHitStopsTheTanksAndTheLastTankDecidesTheGame)
   EXPECT_EQ(s.outcome, kWon);
 }
 
+// --- A ground hit far beyond an edge ---
+
+struct OffScreenHit {
+  const char* name;
+  float previousX, previousY;  // the dot drawn by the step before
+  float x, y;                  // where this step meets the ground
+};
+void PrintTo(const OffScreenHit& c, std::ostream* os) { *os << c.name; }
+
+class OffScreenGroundHitTest : public ::testing::TestWithParam<OffScreenHit> {
+ protected:
+  // Two games alike up to the hit: `game` has the rock, `without` only the
+  // erasing of its last dot.
+  void SetUp() override {
+    for (HeadlessGame* g : {&game, &without}) {
+      g->setUpBattlefield();
+      g->runFrames(3);
+    }
+    game.game->watcher = &events;
+  }
+  HeadlessGame game;
+  HeadlessGame without;
+  EventLog events;
+};
+
+// The explosion's rectangle lies wholly off the screen: it saves and puts
+// back nothing, and the screen keeps everything but the rock's last dot.
+TEST_P(OffScreenGroundHitTest, ExplodesOutOfSightAndLeavesTheScreenAsItWas) {
+  const OffScreenHit& hit = GetParam();
+  GameState& s = game.state();
+  s.shotActive = 1;
+  s.flightTime = 0;
+  s.startX = hit.x;
+  s.startY = hit.y;
+  s.rockX = hit.previousX;
+  s.rockY = hit.previousY;
+  game.screen.drawCircle(hit.previousX, hit.previousY, 1, colours::kLightRed);
+  without.screen.drawCircle(hit.previousX, hit.previousY, 1, colours::kBlack);
+
+  stepRock(*game.game);
+
+  ASSERT_EQ(events.explosions.size(), 1u);
+  EXPECT_EQ(events.explosions[0].centreX, hit.x);
+  EXPECT_EQ(events.explosions[0].size, 6);
+  EXPECT_EQ(s.shotActive, 0);
+  EXPECT_EQ(s.rockX, 0);
+  EXPECT_EQ(s.rockY, 0);
+  EXPECT_EQ(game.screen.picture().pixels, without.screen.picture().pixels);
+  // The game goes on as if nothing had happened.
+  game.runFrames(40);
+  without.runFrames(40);
+  EXPECT_EQ(game.screen.picture().pixels, without.screen.picture().pixels);
+}
+
+// The first is the end of a real shot: angle 8, velocity 79, no wind, from
+// the launch point, passing a red castle that stands left of x 204. A rock
+// reaches the ground at least 2.5 time units after its launch from x 21 and
+// would have to move 8 pixels a step, so far beyond the left edge only a
+// made-up flight lands.
+INSTANTIATE_TEST_SUITE_P(Hits, OffScreenGroundHitTest,
+                         ::testing::Values(OffScreenHit{"SevenBeyondTheRightEdge", 318.27835f, 173.55783f, 326.10147f,
+                                                        175.08556f},
+                                           OffScreenHit{"FarBeyondTheRightEdge", 312, 170, 400, 190},
+                                           OffScreenHit{"FarBeyondTheLeftEdge", 3, 170, -20, 180},
+                                           OffScreenHit{"BeyondTheLeftEdgeAndTheBottom", 2, 190, -40, 260}),
+                         CaseName{});
+
 }  // namespace
 }  // namespace kestovan

@@ -179,5 +179,57 @@ TEST_F(ExplosionTest, TellsTheWatcherAndLeavesTheLastTickReadingInFlightTime) {
   EXPECT_LT(game.state().flightTime, clockAfter);
 }
 
+// --- An explosion centred just past a half pixel ---
+
+struct JustPastAHalf {
+  const char* name;
+  float centreX, centreY, size;
+  std::int16_t left, top, right, bottom;  // the saved rectangle
+};
+void PrintTo(const JustPastAHalf& c, std::ostream* os) { *os << c.name; }
+
+class ExplosionJustPastAHalfTest : public ::testing::TestWithParam<JustPastAHalf> {
+ protected:
+  void SetUp() override { game.setUpBattlefield(); }
+  HeadlessGame game;
+};
+
+// A tank's x runs in steps of 0.5 and 0.8 and so lands just past a half, as
+// a rock's position can. The arcs are centred on the centre's nearest pixel,
+// and the rectangle reaches exactly size pixels beyond it on every side,
+// even where centre + size in single precision would round to the half
+// below: no arc is drawn outside what is saved and put back.
+TEST_P(ExplosionJustPastAHalfTest, SavesTheRectangleAroundTheArcsCentre) {
+  const JustPastAHalf& c = GetParam();
+  constexpr int kExplosions = 8;  // each seeded anew from the clock
+  const auto before = game.screen.picture().pixels;
+  for (int explosion = 0; explosion < kExplosions; ++explosion) {
+    std::int16_t green = 20;
+    std::int16_t blue = 0;
+    std::int16_t red = 0;
+    float centreX = c.centreX;
+    float centreY = c.centreY;
+    float size = c.size;
+    explode(*game.game, green, blue, red, centreX, centreY, size);
+    const auto& after = game.screen.picture().pixels;
+    const auto changed = std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin();
+    ASSERT_EQ(changed, std::ssize(before)) << "explosion " << explosion << " left pixel " << changed % kScreenWidth
+                                           << ", " << changed / kScreenWidth << " changed";
+  }
+  const GameState& s = game.state();
+  EXPECT_EQ(s.explosionLeft, c.left);
+  EXPECT_EQ(s.explosionTop, c.top);
+  EXPECT_EQ(s.explosionRight, c.right);
+  EXPECT_EQ(s.explosionBottom, c.bottom);
+}
+
+// Each centre is the single just above a half: one unit in its last place.
+INSTANTIATE_TEST_SUITE_P(Centres, ExplosionJustPastAHalfTest,
+                         ::testing::Values(JustPastAHalf{"TankHit", 238.50002f, 160, 30, 209, 130, 269, 190},
+                                           JustPastAHalf{"GroundHit", 252.50002f, 174.5f, 6, 247, 168, 259, 180},
+                                           JustPastAHalf{"RedCastleHit", 210.50002f, 120, 50, 161, 70, 261, 170},
+                                           JustPastAHalf{"Downwards", 150, 100.50001f, 30, 120, 71, 180, 131}),
+                         CaseName{});
+
 }  // namespace
 }  // namespace kestovan::testing

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <queue>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_device.h"
 #include "platform/screen.h"
 #include "support/graphics_screen_fixture.h"
+#include "support/screen_checks.h"
 
 namespace kestovan {
 namespace {
@@ -19,6 +22,7 @@ using testing::CaseName;
 using testing::HeadlessGraphics;
 using testing::Pixel;
 using testing::PixelSet;
+using testing::pixelsOfColour;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -395,6 +399,61 @@ TEST_F(ShapesTest, FillOfAScatteredBorderReachesEveryJoinedPixel) {
   }
   EXPECT_EQ(filled, expected);
 }
+
+// --- An arc that ends past a full turn ---
+
+struct PastAFullTurn {
+  const char* name;
+  float startAngle, endAngle;  // the end above 2 pi as a single
+};
+void PrintTo(const PastAFullTurn& c, std::ostream* os) { *os << c.name; }
+
+class ArcPastAFullTurnTest : public ::testing::TestWithParam<PastAFullTurn> {
+ protected:
+  static constexpr float kFullTurn = 6.2831855f;  // 2 pi as a single
+  struct OwnScreen {
+    HeadlessDevice device;
+    Screen screen{device};
+  };
+  static Screen& fresh(OwnScreen& own) {
+    own.screen.setGraphicsMode();
+    return own.screen;
+  }
+  OwnScreen arc;
+  OwnScreen pieces;
+};
+
+// An explosion's fragment can end just past a full turn. The arc runs from
+// its start angle on through the rightmost point: the arc up to the full
+// turn and, past it, the arc from 0; at every radius a fragment reaches, 0 to
+// 32, never more than a short arc.
+TEST_P(ArcPastAFullTurnTest, IsTheShortArcThroughTheRightmostPoint) {
+  const PastAFullTurn& c = GetParam();
+  constexpr int kLargestRadius = 32;
+  constexpr float kCentreX = 160;
+  constexpr float kCentreY = 100;
+  constexpr std::int16_t kColour = 120;
+  for (int radius = 0; radius <= kLargestRadius; ++radius) {
+    const auto r = static_cast<float>(radius);
+    fresh(arc).drawArc(kCentreX, kCentreY, r, kColour, c.startAngle, c.endAngle);
+    Screen& expected = fresh(pieces);
+    expected.drawArc(kCentreX, kCentreY, r, kColour, c.startAngle, kFullTurn);
+    expected.drawArc(kCentreX, kCentreY, r, kColour, 0, c.endAngle - kFullTurn);
+    ASSERT_EQ(arc.screen.picture().pixels, pieces.screen.picture().pixels) << "radius " << radius;
+
+    fresh(pieces).drawCircle(kCentreX, kCentreY, r, kColour);
+    const int circle = pixelsOfColour(pieces.screen.picture(), kColour);
+    EXPECT_LE(pixelsOfColour(arc.screen.picture(), kColour), circle / 4 + 2) << "radius " << radius;
+  }
+}
+
+// Start angles are randomUnit() * 5.8 and arc lengths randomUnit() / 2, each
+// below its bound by at least 2^-24 of it.
+INSTANTIATE_TEST_SUITE_P(Fragments, ArcPastAFullTurnTest,
+                         ::testing::Values(PastAFullTurn{"LongestAtTheLatestStart", 5.7999997f, 6.2999997f},
+                                           PastAFullTurn{"JustPastTheTurn", 6.0f, 6.2832f},
+                                           PastAFullTurn{"StartingAtTheTurn", 6.28f, 6.29f}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace kestovan
