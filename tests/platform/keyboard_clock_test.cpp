@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
@@ -200,6 +203,81 @@ TEST_F(KeyboardClockTest, ErrorStopShowsItsMessageWaitsForAFreshKeyAndFails) {
   EXPECT_EQ(hint, "Hit any key to return to system");
   EXPECT_EQ(screen.mode(), DisplayMode::Text);
 }
+
+// --- Which polls let time pass ---
+
+// A device whose clock moves only when told to, counting the polls that the
+// Screen takes for repeats of the one before.
+class CountingDevice final : public Device {
+ public:
+  std::uint32_t timerTicks() override { return ticks; }
+  std::optional<Input> nextInput() override {
+    if (!typed) return std::nullopt;
+    typed = false;
+    return Input{InputKind::Key, keys::character('x')};
+  }
+  void idle() override { ++idles; }
+  void show(const Picture& /*picture*/) override {}
+  void ending(const Picture& /*lastPicture*/) override {}
+  void bell() override {}
+
+  std::uint32_t ticks = 1000;
+  bool typed = false;
+  int idles = 0;
+};
+
+enum class Step : std::uint8_t { ReadKey, ReadClock, TypeKey, Draw, DrawRandomNumber, NextTick };
+
+struct PollCase {
+  const char* name;
+  std::vector<Step> steps;
+  int idles;  // polls that found nothing new since the previous one of their kind
+};
+void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
+
+class IdlePollTest : public ::testing::TestWithParam<PollCase> {};
+
+TEST_P(IdlePollTest, IdlesOnlyWhenNothingChangedSinceThePreviousPoll) {
+  CountingDevice device;
+  Screen screen(device);
+  screen.setGraphicsMode();
+  for (const Step step : GetParam().steps) {
+    switch (step) {
+      case Step::ReadKey:
+        screen.readKey();
+        break;
+      case Step::ReadClock:
+        screen.clockSeconds();
+        break;
+      case Step::TypeKey:
+        device.typed = true;
+        break;
+      case Step::Draw:
+        screen.setPixel(10, 10, colours::kWhite);
+        break;
+      case Step::DrawRandomNumber:
+        screen.randomUnit();
+        break;
+      case Step::NextTick:
+        ++device.ticks;
+        break;
+    }
+  }
+  EXPECT_EQ(device.idles, GetParam().idles);
+}
+
+using enum Step;
+const PollCase kPollCases[] = {
+    {"EmptyKeyboardTwice", {ReadKey, ReadKey, ReadKey}, 2},
+    {"SameClockReadingTwice", {ReadClock, ReadClock, ReadClock}, 2},
+    {"EachKindCountsOnItsOwn", {ReadKey, ReadClock, ReadKey, ReadClock}, 2},
+    {"DrawingIsNews", {ReadKey, ReadClock, Draw, ReadKey, ReadClock}, 0},
+    {"RandomNumberIsNews", {ReadKey, ReadClock, DrawRandomNumber, ReadKey, ReadClock}, 0},
+    {"NewReadingIsNews", {ReadClock, NextTick, ReadClock}, 0},
+    {"KeyPollRightAfterAKeyIsNews", {ReadKey, TypeKey, ReadKey, ReadKey, ReadKey}, 1},
+    {"ClockPollRightAfterAKeyIsNews", {ReadClock, ReadClock, TypeKey, ReadKey, ReadClock, ReadClock}, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Polls, IdlePollTest, ::testing::ValuesIn(kPollCases), CaseName{});
 
 }  // namespace
 }  // namespace kestovan

@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "support/case_name.h"
 #include "tools/replay/trace_field.h"
@@ -120,6 +122,41 @@ TEST(EventRecordTest, ExplosionNamesItsArgumentsAndSeed) {
 TEST(EventRecordTest, LaunchHasTheAngleInDegrees) {
   EXPECT_EQ(launchRecord({.tick = 77, .wind = -3.25f, .angleDegrees = 45, .velocity = 61.5f}),
             "{\"event\":\"launch\",\"tick\":77,\"wind\":-3.25,\"angle\":45,\"velocity\":61.5}\n");
+}
+
+// --- Every field of the record in the trace ---
+
+// Converts to a field of any type, to count an aggregate's fields: the most
+// of them that brace-initialise it.
+struct AnyField {
+  template <typename T>
+  constexpr operator T&() const noexcept;  // only ever named unevaluated
+};
+
+template <typename T, std::size_t... Index>
+constexpr bool initialisableWith(std::index_sequence<Index...> /*fields*/) {
+  return requires { T{(void(Index), AnyField{})...}; };
+}
+
+template <typename T, std::size_t Count = 0>
+constexpr std::size_t fieldCount() {
+  if constexpr (initialisableWith<T>(std::make_index_sequence<Count + 1>{})) {
+    return fieldCount<T, Count + 1>();
+  } else {
+    return Count;
+  }
+}
+
+// What the trace leaves out of the record, on purpose: the menu's key, and
+// the sprite buffers, which no number of the game is.
+constexpr std::size_t kUntracedFields = 1 + 6;
+
+TEST_F(FrameRecordTest, HoldsEveryFieldOfTheRecordButTheMenuChoiceAndTheBuffers) {
+  const std::string record = frameRecord(1, 0, *state);
+  std::size_t fields = 1;
+  for (std::size_t at = record.find(",\""); at != std::string::npos; at = record.find(",\"", at + 1)) ++fields;
+  const std::size_t frameAndTick = 2;
+  EXPECT_EQ(fields - frameAndTick + kUntracedFields, fieldCount<GameState>());
 }
 
 }  // namespace
