@@ -127,7 +127,7 @@ TEST_P(WholeMultipleTest, EveryScenePixelBecomesASquareBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IconSizes, WholeMultipleTest, ::testing::Values(32, 64, 128, 256),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Size" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& size) { return "Size" + std::to_string(size.param); });
 
 // At one and a half times the scene, the scene's pixels alternate between one
 // and two pixels wide, and the ground line lands exactly at 1.5 times its row.
