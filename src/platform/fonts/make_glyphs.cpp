@@ -50,7 +50,9 @@ char32_t viaIconv(std::uint8_t code) {
   if (result == static_cast<std::size_t>(-1) || outLeft != 0) {
     throw std::runtime_error("iconv cannot convert code page 437 code " + std::to_string(code));
   }
-  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24);
+  std::uint32_t unicode = 0;
+  for (std::size_t i = out.size(); i-- > 0;) unicode = unicode << 8 | out[i];  // little-endian UTF-32
+  return static_cast<char32_t>(unicode);
 }
 
 char32_t unicodeOf(std::uint8_t code) {
