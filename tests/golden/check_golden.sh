@@ -1,0 +1,35 @@
+#!/bin/sh
+# Replays one recorded game and compares its summary line, trace and final
+# picture with what the game was recorded to give.
+#
+#   check_golden.sh REPLAY GOLDEN_FOLDER NAME
+#
+# NAME.keys holds the keys, NAME.expected the start time and the expected
+# summary line and SHA-256 sums; scripts/golden.sh writes NAME.expected anew
+# and says where a game changed.
+set -eu
+replay=$1
+folder=$2
+name=$3
+
+expected() { sed -n "s/^$1 //p" "$folder/$name.expected"; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+"$replay" --start "$(expected start)" --keys "$folder/$name.keys" --trace "$work/trace.jsonl" \
+  --final "$work/final.png" > "$work/summary" || status=$?
+[ "$status" -le 1 ] || { echo "$name: the replay ended with $status"; exit 1; }
+
+failed=0
+check() {
+  if [ "$2" != "$(expected "$1")" ]; then
+    echo "$name: the $1 is $2, not $(expected "$1")"
+    failed=1
+  fi
+}
+check summary "$(cat "$work/summary")"
+check trace "$(sha256sum < "$work/trace.jsonl" | cut -d' ' -f1)"
+check final "$(sha256sum < "$work/final.png" | cut -d' ' -f1)"
+[ "$failed" = 0 ] || echo "$name: scripts/golden.sh shows where it changed and records it anew"
+exit "$failed"
