@@ -27,13 +27,13 @@ void rollWind(Game& game) {
   Screen& screen = game.screen;
   GameState& s = game.state;
   screen.seedRandom(screen.clockSeconds());
-  const float direction = screen.randomUnit() * 2;
+  const auto direction = static_cast<float>(screen.randomUnit() * 2.0L);
   screen.locate(kWindRow, 1);
   screen.printSpaces(kWindLineBlank);
 
   const WindSide& side = direction <= 1 ? kWindFromNegativeSide : kWindFromPositiveSide;
   screen.seedRandom(screen.clockSeconds());
-  s.wind = screen.randomUnit() * side.scale;
+  s.wind = static_cast<float>(screen.randomUnit() * static_cast<long double>(side.scale));
   screen.locate(kWindRow, 1);
   screen.printText(side.label, LineEnd::No);
   screen.printNumber(s.wind);
@@ -76,8 +76,9 @@ void launch(Game& game) {
   s.startY = kLaunchY;
   s.shotActive = 1;
   s.angle = static_cast<float>(static_cast<long double>(s.angle) / 180 * kLaunchPi);
-  s.velX = std::cos(s.angle) * s.velocity;
-  s.velY = std::sin(s.angle) * s.velocity;
+  const long double radians = s.angle;
+  s.velX = static_cast<float>(std::cos(radians) * s.velocity);
+  s.velY = static_cast<float>(std::sin(radians) * s.velocity);
   s.flightTime = 0;
   if (game.watcher != nullptr) game.watcher->rockLaunched(s.wind, angleDegrees, s.velocity);
   stepRock(game);

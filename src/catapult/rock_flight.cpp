@@ -56,11 +56,14 @@ void computePosition(GameState& s) {
 }
 
 bool inCastleBox(const GameState& s) {
-  return s.rockY >= kCastleTop && s.rockX >= s.redCastleX && s.rockX <= s.redCastleX + kCastleRightOffset;
+  return s.rockY >= kCastleTop && s.rockX >= s.redCastleX &&
+         s.rockX <= static_cast<long double>(s.redCastleX) + kCastleRightOffset;
 }
 
+// The tank's x is fractional: its right edge is taken exactly, not as a
+// single.
 bool inTankBox(const GameState& s) {
-  return s.rockY >= kTankTop && s.rockX >= s.tankX && s.rockX <= s.tankX + kTankRightOffset;
+  return s.rockY >= kTankTop && s.rockX >= s.tankX && s.rockX <= static_cast<long double>(s.tankX) + kTankRightOffset;
 }
 
 void hitGround(Game& game) {

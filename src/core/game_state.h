@@ -14,6 +14,15 @@ namespace kestovan {
 // empty) at program start. Positions are pixels of the graphics screen, x to
 // the right and y downwards.
 //
+// The game's arithmetic, in every procedure: an expression is evaluated in
+// long double, as the PC's floating-point unit evaluated it in its extended
+// precision (cos, sin and floor included), and rounded to a single or an
+// integer only where its value is stored: in a field of this record, in a
+// variable of a procedure, in an argument passed by reference, or in an
+// argument of a Screen operation, which takes singles. The constants the game
+// keeps as singles (the flight's 0.1 and 4/7) are float constants; every
+// other constant is exact.
+//
 // The game's loop counters (discRadius, starIndex, meltStep) are fields too,
 // as they always were: the trace of a replay shows them beside everything
 // else, and a procedure keeps no state of its own between calls.

@@ -25,14 +25,13 @@ constexpr std::int16_t kSpent = 131;  // the colour of a fragment that has run t
 using Fragments = std::array<Fragment, kFragments>;
 
 void scatterFragments(Screen& screen, Fragments& fragments) {
-  constexpr float kWidestStartAngle = 5.8f;
-  constexpr double kStartColours = 5;
+  constexpr long double kWidestStartAngle = 5.8L;
+  constexpr long double kStartColours = 5;
   for (Fragment& fragment : fragments) {
     fragment.radius = 0;
-    fragment.startAngle = screen.randomUnit() * kWidestStartAngle;
-    fragment.endAngle = screen.randomUnit() / 2 + fragment.startAngle;
-    fragment.colour = static_cast<std::int16_t>(
-        std::floor(static_cast<double>(screen.randomUnit()) * kStartColours + kFirstRampEntry));
+    fragment.startAngle = static_cast<float>(screen.randomUnit() * kWidestStartAngle);
+    fragment.endAngle = static_cast<float>(screen.randomUnit() / 2.0L + fragment.startAngle);
+    fragment.colour = static_cast<std::int16_t>(std::floor(screen.randomUnit() * kStartColours + kFirstRampEntry));
   }
 }
 
@@ -55,7 +54,7 @@ void setRamp(Screen& screen, std::int16_t& green, std::int16_t blue, std::int16_
 // tank's x often is) into a half, and the edge would then fall a pixel
 // short of the arcs, which are drawn around the centre's nearest pixel.
 std::int16_t edgeAt(float centre, float offset) {
-  return static_cast<std::int16_t>(std::lrint(static_cast<double>(centre) + offset));
+  return static_cast<std::int16_t>(std::lrint(static_cast<long double>(centre) + offset));
 }
 
 void saveBackground(Screen& screen, GameState& s, float centreX, float centreY, float size) {
@@ -81,7 +80,7 @@ void restoreBackground(Screen& screen, const GameState& s) {
 // grows a live one by a pixel and a colour.
 void stepFragment(Screen& screen, Fragment& fragment, float centreX, float centreY) {
   constexpr std::int16_t kTrail = 5;
-  constexpr float kStartChance = 0.7f;
+  constexpr long double kStartChance = 0.7L;
   if (fragment.radius > kTrail - 1) {
     screen.drawArc(centreX, centreY, static_cast<float>(fragment.radius - kTrail), kBlack, fragment.startAngle,
                    fragment.endAngle);

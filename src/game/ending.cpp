@@ -43,8 +43,8 @@ void playEnding(Game& game) {
 void meltScreen(Game& game) {
   constexpr float kMeltSteps = 3000;
   constexpr float kBlockSpan = 48;  // a 49 x 49 block, both corners included
-  constexpr float kBlockXChoices = 271;
-  constexpr float kBlockYChoices = 150;
+  constexpr long double kBlockXChoices = 271;
+  constexpr long double kBlockYChoices = 150;
   // Paced, about 300 steps a second, so that the melting can be watched: at
   // full speed a machine of today would be done before a frame is shown.
   constexpr int kStepsPerTick = 16;
@@ -53,9 +53,9 @@ void meltScreen(Game& game) {
   GameState& s = game.state;
   for (s.meltStep = 1; s.meltStep <= kMeltSteps; ++s.meltStep) {
     screen.seedRandom(screen.clockSeconds());
-    s.meltX = std::floor(screen.randomUnit() * kBlockXChoices);
+    s.meltX = static_cast<float>(std::floor(screen.randomUnit() * kBlockXChoices));
     screen.seedRandom(screen.clockSeconds());
-    s.meltY = std::floor(screen.randomUnit() * kBlockYChoices);
+    s.meltY = static_cast<float>(std::floor(screen.randomUnit() * kBlockYChoices));
     screen.captureSprite(s.meltX, s.meltY, s.meltX + kBlockSpan, s.meltY + kBlockSpan, s.meltBuffer);
     screen.placeSprite(s.meltBuffer, s.meltX, s.meltY + 1, PlaceMode::Copy);
     if (isEsc(screen.readKey())) screen.endProgram();

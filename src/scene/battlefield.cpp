@@ -18,12 +18,8 @@ using colours::kRed;
 
 using layout::kCastleTop;
 
-// floor(randomUnit() * scale): the product of a 24-bit fraction and a small
-// whole number is exact in a double, so every one of the `scale` values is
-// equally likely and none is reached by rounding up.
-float randomWhole(Screen& screen, double scale) {
-  return static_cast<float>(std::floor(static_cast<double>(screen.randomUnit()) * scale));
-}
+// floor(randomUnit() * scale), a whole number below `scale`.
+long double randomWhole(Screen& screen, long double scale) { return std::floor(screen.randomUnit() * scale); }
 
 // Two sets of nested outlines one pixel apart make the disc, then the bands
 // across it and the spot.
@@ -58,10 +54,10 @@ void drawGround(Screen& screen) {
 }
 
 void placeRedCastle(Screen& screen, GameState& s) {
-  constexpr double kPlaces = 175;
-  constexpr float kLeftmost = 175;
+  constexpr long double kPlaces = 175;
+  constexpr long double kLeftmost = 175;
   constexpr float kRightmost = 285;
-  s.redCastleX = randomWhole(screen, kPlaces) + kLeftmost;
+  s.redCastleX = static_cast<float>(randomWhole(screen, kPlaces) + kLeftmost);
   if (s.redCastleX >= kRightmost) s.redCastleX = kRightmost;
   screen.placeSprite(s.redCastleSprite, s.redCastleX, kCastleTop, PlaceMode::Xor);
 }
@@ -69,9 +65,9 @@ void placeRedCastle(Screen& screen, GameState& s) {
 void scatterStars(Screen& screen, GameState& s) {
   constexpr std::int16_t kStars = 75;
   for (s.starIndex = 1; s.starIndex <= kStars; ++s.starIndex) {
-    const float x = randomWhole(screen, 319);
-    const float y = randomWhole(screen, 120) + 30;
-    const auto colour = static_cast<std::int16_t>(std::floor(static_cast<double>(screen.randomUnit()) * 15 + 15));
+    const auto x = static_cast<float>(randomWhole(screen, 319));
+    const auto y = static_cast<float>(randomWhole(screen, 120) + 30);
+    const auto colour = static_cast<std::int16_t>(std::floor(screen.randomUnit() * 15.0L + 15));
     screen.setPixel(x, y, colour);
   }
 }

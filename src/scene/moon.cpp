@@ -20,10 +20,11 @@ void stepMoon(Game& game) {
   GameState& s = game.state;
   s.moonAngle += kStepDegrees;
   if (s.moonAngle == kFullTurn) s.moonAngle = 0;
-  s.moonRadians = static_cast<float>(s.moonAngle * kDegreesToRadians);
-  s.moonX = std::cos(s.moonRadians) * s.moonOrbitRadius + s.planetX;
+  s.moonRadians = static_cast<float>(static_cast<long double>(s.moonAngle) * kDegreesToRadians);
+  const long double radians = s.moonRadians;
+  s.moonX = static_cast<float>(std::cos(radians) * s.moonOrbitRadius + s.planetX);
   // y grows downwards, so the moon goes round counter-clockwise.
-  s.moonY = s.planetY - std::sin(s.moonRadians) * s.moonOrbitRadius;
+  s.moonY = static_cast<float>(s.planetY - std::sin(radians) * s.moonOrbitRadius);
 
   // The erase is plain black: stars on the moon's path are wiped as it passes.
   screen.drawCircle(s.prevMoonX, s.prevMoonY, kMoonRadius, kBlack);

@@ -23,7 +23,7 @@ constexpr float kFiringDistance = 60;
 bool rockJustInFront(const GameState& s) {
   constexpr float kWindowAhead = 20;
   constexpr float kWindowBehind = -1;
-  const float d = s.tankX - s.rockX;
+  const long double d = static_cast<long double>(s.tankX) - s.rockX;
   return d < kWindowAhead && d > kWindowBehind;
 }
 
@@ -39,8 +39,8 @@ void flickerDeathRay(Screen& screen, const GameState& s) {
   constexpr std::int16_t kRayColour = 95;
   constexpr std::int32_t kBrightRed = 60;
   constexpr int kFlickerTicks = 30;
-  constexpr double kRedLevels = 30;
-  constexpr double kDarkestRed = 30;
+  constexpr long double kRedLevels = 30;
+  constexpr long double kDarkestRed = 30;
   const float rayStartX = std::floor(s.tankX) - 2;
   const float rayEndX = s.blueCastleX + layout::kCastleRightOffset;
 

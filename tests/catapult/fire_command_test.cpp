@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -209,5 +210,30 @@ TEST_F(FireCommandTest, WindComesFromTwoSeedingsFromTheClock) {
   EXPECT_EQ(game.state().wind, expectedWind);
 }
 
+// cos and sin of the angle, stored as a single in radians, times the
+// velocity in extended precision, rounded once: 60 degrees at 70 is 35
+// exactly, not the single below it.
+struct LaunchCase {
+  const char* name;
+  const char* angle;
+  const char* velocity;
+  float velX, velY;
+};
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
+class LaunchSpeedTest : public FireCommandTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchSpeedTest, AreRoundedOnceFromTheExactProducts) {
+  const LaunchCase& c = GetParam();
+  typeEntries({std::string(c.angle) + "\r", std::string(c.velocity) + "\r"});
+  fire();
+  EXPECT_EQ(game.state().velX, c.velX);
+  EXPECT_EQ(game.state().velY, c.velY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, LaunchSpeedTest,
+                         ::testing::Values(LaunchCase{"SixtyAtSeventy", "60", "70", 35.0f, 60.6217804f},
+                                           LaunchCase{"FortyAtForty", "40", "40", 30.6417789f, 25.711504f}),
+                         CaseName{});
 }  // namespace
 }  // namespace kestovan

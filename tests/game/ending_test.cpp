@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -171,5 +172,37 @@ TEST_F(EndingTest, QuitEndsAtOnceAndPrintsNothing) {
   EXPECT_EQ(game.screen.mode(), DisplayMode::Text);
 }
 
+// The melting block's corner is floor(randomUnit() * 271) and
+// floor(randomUnit() * 150), each product taken exactly: a few generator
+// states give a product just below a whole number, which a single would
+// round up to it. Each case starts at a tick whose clock reading seeds the
+// state's middle bits, after as many draws as bring its low byte to where
+// the first step's draw lands on such a state (680994 for x, 2125114 for y).
+struct MeltState {
+  const char* name;
+  std::uint32_t startTick;
+  int drawsBefore;
+  float GameState::*corner;
+  float expected;  // the product is 10.99999988 for x, 18.99999976 for y
+};
+void PrintTo(const MeltState& c, std::ostream* os) { *os << c.name; }
+
+class MeltBlockTest : public ::testing::TestWithParam<MeltState> {};
+
+TEST_P(MeltBlockTest, CornerIsTheFloorOfTheExactProduct) {
+  const MeltState& c = GetParam();
+  HeadlessGame game(centisecondsAtTick(c.startTick));
+  game.screen.setGraphicsMode();
+  for (int draw = 0; draw < c.drawsBefore; ++draw) game.screen.randomUnit();
+  game.press(0, keys::kEsc);  // ends the melting after its first step
+  endingOf([&] { meltScreen(*game.game); });
+  EXPECT_EQ(game.state().meltStep, 1);
+  EXPECT_EQ(game.state().*c.corner, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MeltBlockTest,
+                         ::testing::Values(MeltState{"XJustBelowEleven", 129868, 169, &GameState::meltX, 10},
+                                           MeltState{"YJustBelowNineteen", 28861, 192, &GameState::meltY, 18}),
+                         CaseName{});
 }  // namespace
 }  // namespace kestovan

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <utility>
 
 #include "scene/scene.h"
+#include "support/case_name.h"
 #include "support/headless_game.h"
 
 namespace kestovan::testing {
@@ -75,5 +77,28 @@ TEST_F(MoonTest, FullOrbitTakes720StepsAndStartsOver) {
   EXPECT_EQ(game.state().moonAngle, 0.5f);
 }
 
+// The moon's centre, its cosine and sine taken in extended precision and the
+// whole expression rounded to a single once.
+struct MoonAt {
+  const char* name;
+  int steps;
+  float moonX, moonY;
+};
+void PrintTo(const MoonAt& c, std::ostream* os) { *os << c.name; }
+
+class MoonPositionTest : public MoonTest, public ::testing::WithParamInterface<MoonAt> {};
+
+TEST_P(MoonPositionTest, IsRoundedOnceFromTheExactExpression) {
+  for (int step = 0; step < GetParam().steps; ++step) stepMoon();
+  EXPECT_EQ(game.state().moonX, GetParam().moonX);
+  EXPECT_EQ(game.state().moonY, GetParam().moonY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MoonPositionTest,
+                         ::testing::Values(MoonAt{"HalfADegree", 1, 209.998856f, 44.738205f},
+                                           MoonAt{"FiveAndAHalfDegrees", 11, 209.861893f, 42.1246262f},
+                                           MoonAt{"JustPastTheTop", 181, 179.738205f, 15.0011425f},
+                                           MoonAt{"TwoHundredDegrees", 400, 151.809219f, 55.2606049f}),
+                         CaseName{});
 }  // namespace
 }  // namespace kestovan::testing
