@@ -37,14 +37,14 @@ char32_t takeCodePoint(std::string_view& text) {
     text.remove_prefix(1);
     return kReplacement;
   }
-  char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
   for (std::size_t i = 1; i < length; ++i) {
     const auto continuation = static_cast<unsigned char>(text[i]);
     if ((continuation & 0xC0) != 0x80) {
       text.remove_prefix(1);
       return kReplacement;
     }
-    codePoint = codePoint << 6 | (continuation & 0x3F);
+    codePoint = codePoint << 6 | (continuation & 0x3Fu);
   }
   text.remove_prefix(length);
   return codePoint;
