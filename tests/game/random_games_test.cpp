@@ -1,5 +1,7 @@
 // Whole games from random start times with random key schedules, checked
-// after every frame and every explosion, each bounded in ticks.
+// after every frame and every explosion, each bounded in ticks. In every
+// fourth game a gunner aims its shots instead, and mostly wins. A run
+// of 200 games or more must show each of its figures in a least share.
 //
 // KESTOVAN_RANDOM_GAMES sets how many games run (200 unless set), and
 // KESTOVAN_RANDOM_GAMES_FIRST the number of the first one (0 unless set): a
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/headless_game.h"
 
@@ -29,13 +33,266 @@ std::uint32_t setting(const char* name, std::uint32_t otherwise) {
   return value == nullptr ? otherwise : static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
 }
 
+// --- The rock's flight, worked out afresh ---
+
+// The flight of a shot and the tank's roll meanwhile, written here on their
+// own from the game's description, so that the gunner's aim does not lean on
+// the code it plays against.
+namespace flight {
+
+constexpr long double kPi = 3.141592654;  // the launch's ten-digit value
+constexpr float kTimeStep = 0.1f;
+constexpr float kWindFactor = 0.1f;
+constexpr float kGravity = 9.8f;
+constexpr float kVerticalScale = 4.0f / 7.0f;
+constexpr float kLaunchX = 21;
+constexpr float kLaunchY = 157;
+constexpr float kGroundY = 174;
+constexpr float kCastleTopY = 159;
+constexpr float kCastleRightOffset = 15;
+constexpr float kTankTopY = 167;
+constexpr float kTankRightOffset = 10;
+constexpr float kRightEdgeX = 319;
+constexpr float kLeftEdgeX = 1;
+constexpr float kTankRoll = 0.5f;
+constexpr float kTankBackOff = -0.8f;
+constexpr float kTankFiringX = 75;
+
+// What a shot finds on its way, as the fire command leaves it.
+struct Field {
+  float wind = 0;
+  float redCastleX = 0;
+  bool redCastleStanding = true;
+  float tankX = 0;  // a tank is on the field
+};
+
+struct Shot {
+  float angleDegrees = 0;
+  float velocity = 0;
+};
+
+enum class End : std::uint8_t { Ground, RedCastle, Tank, LeftEdge, RightEdge, DeathRay };
+
+// How a shot ends and the rock's x in its last step.
+struct Landing {
+  End end = End::Ground;
+  float x = 0;
+};
+
+std::optional<End> impact(const Field& field, float x, float y) {
+  if (y >= kGroundY) return End::Ground;
+  if (y >= kCastleTopY && x >= field.redCastleX && x <= field.redCastleX + kCastleRightOffset) {
+    // Over a fallen castle the rock flies on, and no tank is looked for.
+    if (field.redCastleStanding) return End::RedCastle;
+    return std::nullopt;
+  }
+  if (y >= kTankTopY && x >= field.tankX && x <= field.tankX + kTankRightOffset) return End::Tank;
+  return std::nullopt;
+}
+
+// One frame of the tank after the rock's step; false once it fires instead.
+bool rollTank(Field& field, float rockX) {
+  if (!(field.tankX > kTankFiringX)) return false;
+  const float ahead = field.tankX - rockX;
+  field.tankX -= ahead < 20 && ahead > -1 ? kTankBackOff : kTankRoll;
+  return true;
+}
+
+Landing fly(Field field, Shot shot) {
+  const auto radians = static_cast<float>(static_cast<long double>(shot.angleDegrees) / 180 * kPi);
+  const auto velX = static_cast<float>(std::cos(static_cast<long double>(radians)) * shot.velocity);
+  const auto velY = static_cast<float>(std::sin(static_cast<long double>(radians)) * shot.velocity);
+  float flightTime = 0;
+  // The fire command's own step and the main loop's come before the tank
+  // moves in the launch frame; every later frame has one step.
+  for (int steps = 2;; steps = 1) {
+    float x = 0;
+    for (int step = 0; step < steps; ++step) {
+      const long double t = flightTime;
+      x = static_cast<float>((velX * t + kLaunchX) + t * t * kWindFactor * field.wind);
+      const auto y = static_cast<float>((-t * velY + t * t * 0.5L * kGravity) * kVerticalScale + kLaunchY);
+      if (const auto end = impact(field, x, y)) return {*end, x};
+      if (x >= kRightEdgeX) return {End::RightEdge, x};
+      if (x <= kLeftEdgeX) return {End::LeftEdge, x};
+      flightTime += kTimeStep;
+    }
+    if (!rollTank(field, x)) return {End::DeathRay, x};
+  }
+}
+
+}  // namespace flight
+
+// --- A gunner who aims ---
+
+// Plays the shots of a game with aim, until a given tick: once the last shot
+// has ended it presses F1, and when the fire command asks for the angle it
+// works out the shot that reaches its target with its own copy of the flight
+// and types both numbers at once. It watches at the ends of ticks, the only
+// moments a player sees, and reads the wind the fire command rolled from the
+// game record, as a player reads it on the screen.
+class Gunner {
+ public:
+  Gunner(HeadlessGame& game, std::uint32_t gameNumber, std::uint32_t lastTick)
+      : game_(game), random_(gameNumber ^ kSeedApart), lastTick_(lastTick) {}
+
+  void tickEnded(std::uint32_t tick) {
+    if (tick >= lastTick_) return;
+    const bool asked = angleAsked();
+    if (asked && !angleWasAsked_) {
+      answer(tick);
+      angleWasAsked_ = true;
+      return;  // the numbers are still in the keyboard
+    }
+    angleWasAsked_ = asked;
+    if (!fireAwaited_ && readyToFire()) {
+      game_.press(tick + static_cast<std::uint32_t>(below(kLongestAimTicks)), keys::kF1);
+      fireAwaited_ = true;
+    }
+  }
+
+ private:
+  // Keeps the gunner's draws apart from the key plan's, which share the
+  // game's number.
+  static constexpr std::uint32_t kSeedApart = 0x9E3779B9;
+  static constexpr int kLongestAimTicks = 10;
+
+  enum class Target : std::uint8_t { RedCastle, Tank, BeyondTheRightEdge };
+
+  struct Angles {
+    int lowest;
+    int highest;
+  };
+
+  // A shot as typed: whole degrees, and the velocity to a hundredth.
+  struct TypedShot {
+    int angleDegrees;
+    int velocityHundredths;
+
+    std::string velocityText() const {
+      constexpr int kHundred = 100;
+      const int hundredths = velocityHundredths % kHundred;
+      return std::to_string(velocityHundredths / kHundred) + (hundredths < 10 ? ".0" : ".") +
+             std::to_string(hundredths);
+    }
+    std::string keys() const { return std::to_string(angleDegrees) + "\r" + velocityText() + "\r"; }
+    // The numbers the entry reads from those keys.
+    flight::Shot shot() const { return {static_cast<float>(angleDegrees), std::stof(velocityText())}; }
+  };
+
+  bool angleAsked() const {
+    const Screen& screen = game_.screen;
+    return screen.mode() == DisplayMode::Graphics && screen.cursorRow() == 2 && screen.cursorColumn() == 7 &&
+           screen.textRow(2).starts_with("Angle:");
+  }
+
+  bool readyToFire() const {
+    const GameState& s = game_.state();
+    return game_.screen.mode() == DisplayMode::Graphics && s.outcome == kPlaying && s.shotActive == 0 &&
+           s.tankActive == 1;
+  }
+
+  void answer(std::uint32_t tick) {
+    fireAwaited_ = false;
+    const GameState& s = game_.state();
+    const flight::Field field{s.wind, s.redCastleX, s.redCastleStanding == 1, s.tankX};
+    game_.type(tick, aim(field).keys());
+  }
+
+  // Mostly the red castle while it stands, now and then its tank or a fast
+  // flat shot into the ground beyond the right edge; once it has fallen, the
+  // last tank, or beyond the edge while that tank is still far. A target that
+  // no shot reaches gives way to the next.
+  TypedShot aim(const flight::Field& field) {
+    constexpr float kFarTankX = 150;
+    std::vector<Target> targets;
+    if (field.redCastleStanding) {
+      if (chance(50)) targets.push_back(Target::BeyondTheRightEdge);
+      if (chance(20)) targets.push_back(Target::Tank);
+      targets.push_back(Target::RedCastle);
+    } else if (field.tankX > kFarTankX && chance(50)) {
+      targets.push_back(Target::BeyondTheRightEdge);
+    }
+    targets.push_back(Target::Tank);
+    for (const Target target : targets) {
+      if (const auto aimed = aimAt(target, field)) return *aimed;
+    }
+    constexpr TypedShot kAnyShot{45, 5000};
+    return kAnyShot;
+  }
+
+  // From a few angles drawn in the target's range, the first that reaches
+  // it with some velocity, and of those velocities the middle one.
+  std::optional<TypedShot> aimAt(Target target, const flight::Field& field) {
+    constexpr int kAnglesTried = 4;
+    // Flat shots for the ground beyond the edge, lobs for the rest.
+    const Angles angles = target == Target::BeyondTheRightEdge ? Angles{10, 20} : Angles{20, 75};
+    for (int tries = 0; tries < kAnglesTried; ++tries) {
+      const int angle = angles.lowest + below(angles.highest - angles.lowest + 1);
+      const std::vector<int> velocities = velocitiesReaching(target, field, angle);
+      if (!velocities.empty()) return TypedShot{angle, velocities[velocities.size() / 2]};
+    }
+    return std::nullopt;
+  }
+
+  // The slowest velocities, in hundredths and in order, that reach the
+  // target from this angle, tried half a unit apart up to the first that
+  // flies out over the right edge: a faster one is higher and farther at
+  // every step, and flies out too. Just below that one lies the narrow band
+  // of a flat shot into the ground beyond the edge, tried a hundredth apart.
+  static std::vector<int> velocitiesReaching(Target target, const flight::Field& field, int angle) {
+    constexpr int kCoarseStep = 50;
+    constexpr int kHighest = 10000;
+    std::vector<int> found;
+    for (int coarse = 0; coarse <= kHighest; coarse += kCoarseStep) {
+      const flight::Landing landing = flight::fly(field, TypedShot{angle, coarse}.shot());
+      if (reaches(target, landing)) {
+        found.push_back(coarse);
+      } else if (!found.empty()) {
+        break;
+      } else if (landing.end == flight::End::RightEdge) {
+        for (int fine = coarse - kCoarseStep + 1; fine < coarse; ++fine) {
+          if (reaches(target, flight::fly(field, TypedShot{angle, fine}.shot()))) found.push_back(fine);
+        }
+        break;
+      }
+    }
+    return found;
+  }
+
+  static bool reaches(Target target, flight::Landing landing) {
+    switch (target) {
+      case Target::RedCastle:
+        return landing.end == flight::End::RedCastle;
+      case Target::Tank:
+        return landing.end == flight::End::Tank;
+      case Target::BeyondTheRightEdge: {
+        // Far enough that nothing of the ground's explosion is on the screen.
+        constexpr float kGroundExplosionSize = 6;
+        return landing.end == flight::End::Ground && landing.x - kGroundExplosionSize > kScreenWidth - 1;
+      }
+    }
+    return false;
+  }
+
+  int below(int bound) { return static_cast<int>(random_() % static_cast<std::uint32_t>(bound)); }
+  bool chance(int percent) { return below(100) < percent; }
+
+  HeadlessGame& game_;
+  std::mt19937 random_;
+  std::uint32_t lastTick_;
+  bool angleWasAsked_ = false;
+  bool fireAwaited_ = false;
+};
+
 // --- The keys of one game ---
 
 // Random keys by tick. Ctrl+C and Ctrl+Break never come: in the number entry
-// they stop the program on purpose, as a fault does.
+// they stop the program on purpose, as a fault does. In every fourth game
+// the gunner plays instead, from the battlefield on.
 class KeyPlan {
  public:
-  explicit KeyPlan(std::uint32_t gameNumber) : random_(gameNumber) {}
+  explicit KeyPlan(std::uint32_t gameNumber)
+      : random_(gameNumber), gunnerPlays_(gameNumber % kGunnerEvery == kGunnerEvery - 1) {}
 
   // A time of day anywhere in the day, one game in ten in the last minute
   // before midnight, so that the clock runs over midnight during play.
@@ -50,12 +307,30 @@ class KeyPlan {
   std::uint32_t pressKeys(HeadlessGame& game) {
     game_ = &game;
     startGame();
-    play();
+    if (gunnerPlays_) {
+      leaveToTheGunner();
+    } else {
+      play();
+    }
     finishGame();
     return tick_;
   }
 
+  // The tick up to which the gunner plays, in its games.
+  std::optional<std::uint32_t> gunnerUntil() const { return gunnerUntil_; }
+
  private:
+  static constexpr std::uint32_t kGunnerEvery = 4;
+
+  // Time for a few shots; a tank from afar reaches the blue castle in about
+  // 400 frames.
+  void leaveToTheGunner() {
+    constexpr int kShortestTicks = 600;
+    constexpr int kLongestTicks = 1200;
+    tick_ += static_cast<std::uint32_t>(kShortestTicks + below(kLongestTicks - kShortestTicks + 1));
+    gunnerUntil_ = tick_;
+  }
+
   // The title's key, a few keys the menu drops, the menu's choice and after
   // "1" the instructions' key.
   void startGame() {
@@ -191,6 +466,8 @@ class KeyPlan {
   }
 
   std::mt19937 random_;
+  bool gunnerPlays_;
+  std::optional<std::uint32_t> gunnerUntil_;
   HeadlessGame* game_ = nullptr;
   std::uint32_t tick_ = 0;
 };
@@ -220,11 +497,14 @@ class Referee : public GameWatcher {
     if (s.shotActive == 0 && (s.rockX != 0 || s.rockY != 0)) {
       fault("no rock flies but it stands at " + std::to_string(s.rockX) + ", " + std::to_string(s.rockY));
     }
+    followShot(s);
   }
 
   void explosionBegins(float centreX, float centreY, float size, std::int16_t /*green*/, std::int16_t blue,
                        float /*seedClock*/) override {
-    ++explosions[static_cast<std::size_t>(kindOf(size, blue))];
+    const Blast kind = kindOf(size, blue);
+    ++explosions[static_cast<std::size_t>(kind)];
+    if (kind != Blast::BlueCastle) rockExploded_ = true;
     if (whollyOffTheScreen(centreX, centreY, size)) ++explosionsOffTheScreen;
     explosion_ = {centreX, centreY, size};
     beforeExplosion_ = screen_.picture().pixels;
@@ -244,7 +524,11 @@ class Referee : public GameWatcher {
     }
   }
 
-  void rockLaunched(float /*wind*/, float /*angleDegrees*/, float /*velocity*/) override { ++shots; }
+  void rockLaunched(float /*wind*/, float /*angleDegrees*/, float /*velocity*/) override {
+    ++shots;
+    rockFlying_ = true;
+    rockExploded_ = false;
+  }
 
   // What blew up, told apart by the explosion's size and blue level.
   enum class Blast : std::uint8_t { Ground, RedCastle, Tank, BlueCastle };
@@ -263,6 +547,9 @@ class Referee : public GameWatcher {
   std::array<int, 4> explosions{};  // by Blast
   int explosionsOffTheScreen = 0;
   int shots = 0;
+  // Shots that ended without an explosion, out over the left or right edge.
+  int shotsOutLeft = 0;
+  int shotsOutRight = 0;
   float outcome = kPlaying;
   std::optional<std::string> firstFault;
 
@@ -274,6 +561,20 @@ class Referee : public GameWatcher {
     if (value != 0 && value != 1) fault(std::string(name) + " is " + std::to_string(value));
   }
 
+  // A shot that ends without an explosion has reached an edge; the rock's x
+  // at the end of the frame before tells which, as no step of a rock moves
+  // it half the screen.
+  void followShot(const GameState& s) {
+    if (s.shotActive == 1) {
+      lastRockX_ = s.rockX;
+      return;
+    }
+    if (!rockFlying_) return;
+    rockFlying_ = false;
+    if (rockExploded_) return;
+    ++(lastRockX_ < kScreenWidth / 2.0f ? shotsOutLeft : shotsOutRight);
+  }
+
   struct Explosion {
     float centreX = 0, centreY = 0, size = 0;
   };
@@ -283,38 +584,65 @@ class Referee : public GameWatcher {
   float redCastleStanding_ = 1;
   Explosion explosion_;
   decltype(Picture::pixels) beforeExplosion_{};
+  bool rockFlying_ = false;
+  bool rockExploded_ = false;
+  float lastRockX_ = 0;
 };
 
 // --- The games ---
 
+// One figure of a run, with the least that every 200 games show: far below
+// what they give, so that any 200 games in a row show it.
+struct Figure {
+  std::string_view name;
+  long long count;
+  long long leastIn200Games;
+};
+
 struct Figures {
   int games = 0;
   std::array<int, 4> byOutcome{};  // by the value of outcome
-  long long frames = 0;
   long long shots = 0;
+  long long shotsOutLeft = 0;
+  long long shotsOutRight = 0;
   std::array<long long, 4> explosions{};  // by Referee::Blast
   long long explosionsOffTheScreen = 0;
-  std::uint32_t longestGameTicks = 0;
 
-  void add(const Referee& referee, std::uint32_t ticks) {
+  void add(const Referee& referee) {
     ++games;
     ++byOutcome[static_cast<std::size_t>(referee.outcome)];
-    frames += referee.frames;
     shots += referee.shots;
+    shotsOutLeft += referee.shotsOutLeft;
+    shotsOutRight += referee.shotsOutRight;
     for (std::size_t kind = 0; kind < explosions.size(); ++kind) explosions[kind] += referee.explosions[kind];
     explosionsOffTheScreen += referee.explosionsOffTheScreen;
-    longestGameTicks = std::max(longestGameTicks, ticks);
+  }
+
+  std::vector<Figure> list() const {
+    using enum Referee::Blast;
+    return {{"won", ended(kWon), 20},
+            {"lost", ended(kLost), 30},
+            {"quit", ended(kQuit), 25},
+            {"shots", shots, 300},
+            {"out over the left edge", shotsOutLeft, 5},
+            {"out over the right edge", shotsOutRight, 20},
+            {"explosions on the ground", exploded(Ground), 100},
+            {"on the red castle", exploded(RedCastle), 30},
+            {"on tanks", exploded(Tank), 30},
+            {"on the blue castle", exploded(BlueCastle), 30},
+            {"wholly off the screen", explosionsOffTheScreen, 10}};
   }
 
   std::string summary() const {
     std::ostringstream text;
-    text << games << " games: " << byOutcome[3] << " won, " << byOutcome[2] << " lost, " << byOutcome[1] << " quit; "
-         << frames << " frames, " << shots << " shots; explosions: " << explosions[0] << " on the ground, "
-         << explosions[1] << " on the red castle, " << explosions[2] << " on tanks, " << explosions[3]
-         << " on the blue castle, " << explosionsOffTheScreen
-         << " of them wholly off the screen; the longest game took " << longestGameTicks << " ticks";
+    text << games << " games";
+    for (const Figure& figure : list()) text << ", " << figure.count << " " << figure.name;
     return text.str();
   }
+
+ private:
+  long long ended(float outcome) const { return byOutcome[static_cast<std::size_t>(outcome)]; }
+  long long exploded(Referee::Blast kind) const { return explosions[static_cast<std::size_t>(kind)]; }
 };
 
 // Plays one game to its end; returns what went wrong, if anything.
@@ -326,6 +654,11 @@ std::optional<std::string> playGame(std::uint32_t gameNumber, Figures& figures) 
   // lost game's pause.
   constexpr std::uint32_t kTicksAfterTheLastKey = 400;
   game.device.setTickLimit(plan.pressKeys(game) + kTicksAfterTheLastKey);
+  std::optional<Gunner> gunner;
+  if (const auto until = plan.gunnerUntil()) {
+    gunner.emplace(game, gameNumber, *until);
+    game.device.onTickEnd = [&gunner](std::uint32_t tick, const Picture&) { gunner->tickEnded(tick); };
+  }
   const std::string started = "started at " + std::to_string(startTime) + " hundredths, ";
 
   Referee referee(game.screen);
@@ -344,7 +677,7 @@ std::optional<std::string> playGame(std::uint32_t gameNumber, Figures& figures) 
   }
   if (!(referee.outcome > kPlaying)) return started + "ended without an outcome";
   if (game.screen.mode() != DisplayMode::Text) return started + "ended outside the text mode";
-  figures.add(referee, game.device.elapsedTicks());
+  figures.add(referee);
   return std::nullopt;
 }
 
@@ -359,6 +692,13 @@ TEST(RandomGamesTest, EveryGameKeepsTheRulesAndEndsCleanly) {
     }
   }
   std::cout << figures.summary() << '\n';
+  // Fewer games are too few for the shares to hold.
+  constexpr std::uint32_t kGamesOfTheShares = 200;
+  if (count < kGamesOfTheShares) return;
+  for (const Figure& figure : figures.list()) {
+    EXPECT_GE(figure.count, figure.leastIn200Games * count / kGamesOfTheShares)
+        << figure.name << " in " << figures.summary();
+  }
 }
 
 }  // namespace
