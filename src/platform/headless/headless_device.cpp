@@ -6,9 +6,11 @@ namespace kestovan {
 
 std::uint32_t HeadlessDevice::ticksAtTimeOfDay(std::uint32_t centiseconds) {
   // A tick t reads as floor(t * 6553600 / 1193182) hundredths; this is the
-  // smallest t that reads at least `centiseconds`.
+  // smallest t that reads at least `centiseconds`, unless that is past the
+  // day's last tick.
   const std::uint64_t scaled = static_cast<std::uint64_t>(centiseconds) * 1193182;
-  return static_cast<std::uint32_t>((scaled + 6553600 - 1) / 6553600) % kTicksPerDay;
+  const std::uint64_t ticks = (scaled + 6553600 - 1) / 6553600;
+  return ticks >= kTicksPerDay ? 0 : static_cast<std::uint32_t>(ticks);
 }
 
 HeadlessDevice::HeadlessDevice(std::uint32_t startTicks) : startTicks_(startTicks % kTicksPerDay) {}
