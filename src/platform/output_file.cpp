@@ -14,7 +14,7 @@ namespace kestovan {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 // Tries at a free name for the new file before giving up.
 constexpr int kNameAttempts = 100;
 

@@ -98,6 +98,8 @@ struct StartTime {
   std::uint32_t ticks;  // tick t reads floor(t * 6553600 / 1193182) hundredths
 };
 
+void PrintTo(const StartTime& c, std::ostream* os) { *os << c.name; }
+
 class StartTimeTest : public ::testing::TestWithParam<StartTime> {};
 
 TEST_P(StartTimeTest, StartsAtTheFirstTickThatReadsItOrLater) {

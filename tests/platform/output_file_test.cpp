@@ -1,18 +1,17 @@
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "platform/file_size_limit.h"
 #include "platform/temporary_folder.h"
 
 namespace kestovan {
@@ -106,33 +105,11 @@ TEST_F(OutputFileTest, AFileThatCannotBeMadeNamesTheTargetAndWhy) {
   }
 }
 
-// Files may grow only this far while the guard lives, as on a disk that is
-// full: a write past it fails with EFBIG instead of stopping the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    const rlimit limited{bytes, previous_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousSignal_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousSignal_)(int) = SIG_DFL;
-};
-
 TEST_F(OutputFileTest, AFailedWriteLeavesTheTargetAndRemovesTheNewFile) {
   writeFile(target, "the user's picture");
-  const std::string picture(256 * 1024, 'p');
+  const std::string picture(std::size_t{256} * 1024, 'p');
   try {
-    const FileSizeLimit limit(4096);
+    const testing::FileSizeLimit limit(4096);
     writeWholeFile(target, picture);
     FAIL() << "the write did not fail";
   } catch (const FileWriteError& error) {
@@ -149,6 +126,8 @@ struct NoRegularFile {
   fs::file_type type;
   std::set<std::string> folderHolds;  // afterwards
 };
+
+void PrintTo(const NoRegularFile& c, std::ostream* os) { *os << c.name; }
 
 class NoRegularFileTest : public OutputFileTest, public ::testing::WithParamInterface<NoRegularFile> {};
 

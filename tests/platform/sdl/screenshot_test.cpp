@@ -169,6 +169,8 @@ struct SaverNews {
   const char* afterFolder;
 };
 
+void PrintTo(const SaverNews& c, std::ostream* os) { *os << c.name; }
+
 class SaverNewsTest : public ScreenshotTest, public ::testing::WithParamInterface<SaverNews> {};
 
 TEST_P(SaverNewsTest, TellsWhereTheScreenshotWentOrWhyNot) {
