@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kTitle = "KESTOVAN";
 constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its own
+// How long the title bar tells what became of a screenshot.
+constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -154,6 +156,7 @@ void SdlDevice::idle() {
   }
   lastIdle_ = stamp;
   pumpEvents();
+  showScreenshotNews();
   presentIfDue();
 }
 
@@ -239,6 +242,17 @@ void SdlDevice::toggleFullScreen() {
 void SdlDevice::saveScreenshot() {
   if (picture_ == nullptr) return;
   screenshots_.save(*picture_, blinkPhaseNow(), picturesFolder(), localTimeNow());
+}
+
+void SdlDevice::showScreenshotNews() {
+  const auto now = MonotonicClock::now();
+  if (const std::optional<std::string> news = screenshots_.news()) {
+    SDL_SetWindowTitle(window_.get(), (std::string(kTitle) + " - " + *news).c_str());
+    titleRestoredAt_ = now + kScreenshotNewsShown;
+  } else if (titleRestoredAt_ && now >= *titleRestoredAt_) {
+    SDL_SetWindowTitle(window_.get(), kTitle);
+    titleRestoredAt_.reset();
+  }
 }
 
 void SdlDevice::readRefreshRate() {

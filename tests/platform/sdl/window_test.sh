@@ -109,6 +109,48 @@ sleep 0.5
 import -window "$window" "$work/after-print.png"
 "$compare" entry "$work/after-print.png" "$menu_key_ns" "$f1_ns" 45 50 || fail "PrintScreen changed the game"
 
+# The title bar tells where the screenshot went, for a few seconds.
+title_is() {
+  for _ in $(seq 300); do [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+title_is "KESTOVAN - screenshot saved as $raw" || fail "the title is \"$(xdotool getwindowname "$window")\""
+title_is KESTOVAN || fail "the title keeps \"$(xdotool getwindowname "$window")\""
+
+# A flood of presses writes one screenshot at a time and skips the others:
+# the memory stays near what the waiting game takes. The title is back once
+# the last screenshot has been written.
+idle_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status")
+echo 5 2> /dev/null > "/proc/$game_pid/clear_refs" || true  # the peak counts from here
+xdotool key --delay 2 --repeat 300 Print
+title_is KESTOVAN || fail "after 300 presses of PrintScreen the title keeps \"$(xdotool getwindowname "$window")\""
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+echo "window_test.sh: 300 presses of PrintScreen: $idle_kb kB idle, at most $peak_kb kB"
+[ $((peak_kb * 2)) -lt $((idle_kb * 3)) ] || fail "300 presses of PrintScreen took the memory from $idle_kb kB to $peak_kb kB"
+for file in "$XDG_PICTURES_DIR"/* "$XDG_PICTURES_DIR"/.*; do
+  case ${file##*/} in
+    . | .. | kestovan-*.png) ;;
+    *) [ -e "$file" ] && fail "the pictures folder holds $file" ;;
+  esac
+done
+
+# A screenshot that cannot be saved says why, in the title and on standard
+# error.
+rm -r "$XDG_PICTURES_DIR"
+: > "$XDG_PICTURES_DIR"
+xdotool key Print
+for _ in $(seq 300); do
+  case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
+  sleep 0.1
+done
+title=$(xdotool getwindowname "$window")
+case $title in
+  "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*".png: Not a directory") ;;
+  *) fail "after a screenshot that could not be saved the title is \"$title\"" ;;
+esac
+grep -q "^kestovan: the screenshot was not saved: cannot write $XDG_PICTURES_DIR/kestovan-" "$work/err" ||
+  fail "a screenshot that could not be saved left no line on standard error: $(cat "$work/err")"
+
 # Closed by the window manager's request, the program ends with 0.
 "$close" "$window"
 for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
@@ -117,6 +159,8 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=
 [ "$status" = 0 ] || fail "the program ended with $status: $(cat "$work/err")"
-# At most the one line that says the bell stays silent.
-[ "$(wc -l < "$work/err")" -le 1 ] || fail "more than one line on standard error: $(cat "$work/err")"
+# Besides the screenshot that could not be saved, at most the one line that
+# says the bell stays silent.
+[ "$(grep -cv 'the screenshot was not saved' "$work/err")" -le 1 ] ||
+  fail "more than one line on standard error: $(cat "$work/err")"
 echo "window_test.sh: passed"
