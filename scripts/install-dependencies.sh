@@ -10,7 +10,7 @@ packages=(
   clang-format clang-tidy
   clang libclang-rt-dev llvm  # the fuzz targets; llvm-symbolizer for sanitizer reports
   xvfb xauth xdotool imagemagick
-  desktop-file-utils man-db dpkg-dev file
+  desktop-file-utils appstream man-db dpkg-dev file
 )
 
 missing=()
