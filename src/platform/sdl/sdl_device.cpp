@@ -10,6 +10,7 @@
 
 #include "platform/picture_render.h"
 #include "platform/sdl/quiet_standard_error.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace kestovan::sdl {
 
@@ -103,6 +104,7 @@ SdlVideo::SdlVideo() {
   if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
     throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
+  letMessagesToGoneWindowsPass();
   std::optional<DisplayUnavailable> failure;
   {
     const QuietStandardError quiet;
