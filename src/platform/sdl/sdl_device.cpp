@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/picture_render.h"
+#include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/x11_errors.h"
 
