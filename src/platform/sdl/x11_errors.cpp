@@ -22,7 +22,9 @@ int onXError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void letMessagesToGoneWindowsPass() {
-  if (xlibHandler == nullptr) xlibHandler = XSetErrorHandler(onXError);
+  if (xlibHandler != nullptr) return;
+  XInitThreads();  // Xlib's first call in a program of several threads; SDL makes it again
+  xlibHandler = XSetErrorHandler(onXError);
 }
 
 }  // namespace kestovan::sdl

@@ -4,16 +4,16 @@
 //
 //   window_compare menu SHOT.png
 //     the main menu, after one key at the title (in either blink phase);
-//   window_compare entry SHOT.png MENU_KEY_FROM_NS MENU_KEY_TO_NS F1_FROM_NS F1_TO_NS ANGLE VELOCITY
-//     the velocity entry of the first shot: "2" at the menu, sent while the
-//     system clock went from MENU_KEY_FROM_NS to MENU_KEY_TO_NS (nanoseconds
-//     since 1970), F1 sent from F1_FROM_NS to F1_TO_NS, then ANGLE and Enter
-//     typed, and VELOCITY without Enter.
+//   window_compare entry SHOT.png KEYS_FROM_NS KEYS_TO_NS ANGLE VELOCITY
+//     the velocity entry of the first shot: "2" at the menu and F1, sent
+//     while the system clock went from KEYS_FROM_NS to KEYS_TO_NS
+//     (nanoseconds since 1970), then ANGLE and Enter typed, and VELOCITY
+//     without Enter.
 //
-// The battlefield's random numbers are seeded from the clock, and a key
-// reaches the game a little after it was sent, later still on a busy machine,
-// so the entry is played for every tick at which each key may have been read;
-// one must match exactly. Prints one line and exits 0 on a match, 1
+// The battlefield's random numbers and the wind are seeded from the clock,
+// and a key reaches the game a little after it was sent, later still on a
+// busy machine, so the entry is played for every tick at which each key may
+// have been read; one must match exactly. Prints one line and exits 0 on a match, 1
 // otherwise, 2 on wrong arguments.
 #include <chrono>
 #include <cstdio>
@@ -146,25 +146,21 @@ TickRange ticksWhileSent(std::int64_t from_ns, std::int64_t to_ns) {
 }
 
 struct EntryKeys {
-  std::int64_t menuKeyFrom_ns;
-  std::int64_t menuKeyTo_ns;
-  std::int64_t f1From_ns;
-  std::int64_t f1To_ns;
+  std::int64_t sentFrom_ns;
+  std::int64_t sentTo_ns;
   std::string angle;
   std::string velocity;
 };
 
 int compareEntry(const RgbPicture& shot, const EntryKeys& keys) {
   const std::string typed = keys.angle + "\r" + keys.velocity;
-  const TickRange starts = ticksWhileSent(keys.menuKeyFrom_ns, keys.menuKeyTo_ns);
-  const TickRange f1s = ticksWhileSent(keys.f1From_ns, keys.f1To_ns);
+  const TickRange ticks = ticksWhileSent(keys.sentFrom_ns, keys.sentTo_ns);
   std::optional<Mismatch> best;
   std::string bestMoment;
-  for (int startOffset = 0; startOffset < starts.count; ++startOffset) {
-    const std::uint32_t startTick = (starts.first + startOffset) % kTicksPerDay;
-    for (int f1Offset = 0; f1Offset < f1s.count; ++f1Offset) {
-      const auto frame = static_cast<std::uint32_t>((f1s.first + f1Offset + kTicksPerDay - startTick) % kTicksPerDay);
-      if (frame > kTicksPerDay / 2) continue;  // F1 before "2"
+  // "2" read at one of the ticks, F1 at the same or a later one.
+  for (int startOffset = 0; startOffset < ticks.count; ++startOffset) {
+    const std::uint32_t startTick = (ticks.first + startOffset) % kTicksPerDay;
+    for (int frame = 0; startOffset + frame < ticks.count; ++frame) {
       HeadlessGame game(centisecondsAt(startTick));
       game.press(0, keys::kSpace);
       game.press(0, keys::character('2'));
@@ -189,11 +185,10 @@ int compareEntry(const RgbPicture& shot, const EntryKeys& keys) {
 int run(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const bool menu = what == "menu" && argc == 3;
-  const bool entry = what == "entry" && argc == 9;
+  const bool entry = what == "entry" && argc == 7;
   if (!menu && !entry) {
     std::fprintf(stderr,
-                 "usage: window_compare menu SHOT.png | entry SHOT.png MENU_KEY_FROM_NS MENU_KEY_TO_NS F1_FROM_NS "
-                 "F1_TO_NS ANGLE VELOCITY\n");
+                 "usage: window_compare menu SHOT.png | entry SHOT.png KEYS_FROM_NS KEYS_TO_NS ANGLE VELOCITY\n");
     return 2;
   }
   const auto shot = testing::readPngAsRgb(argv[2]);
@@ -202,8 +197,7 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (menu) return compareMenu(*shot);
-  return compareEntry(
-      *shot, {std::atoll(argv[3]), std::atoll(argv[4]), std::atoll(argv[5]), std::atoll(argv[6]), argv[7], argv[8]});
+  return compareEntry(*shot, {std::atoll(argv[3]), std::atoll(argv[4]), argv[5], argv[6]});
 }
 
 }  // namespace

@@ -70,8 +70,7 @@ shows() {
   "$compare" "$moment" "$work/shot.png" "$@" > "$work/compare" 2>&1
 }
 shows_menu() { shows menu; }
-shows_no_menu() { ! shows menu; }
-shows_entry() { shows entry "$menu_from_ns" "$menu_to_ns" "$f1_from_ns" "$f1_to_ns" 45 "$1"; }
+shows_entry() { shows entry "$keys_from_ns" "$keys_to_ns" 45 "$1"; }
 
 game_gone() { ! kill -0 "$game_pid" 2> /dev/null; }
 
@@ -101,7 +100,7 @@ export ASAN_OPTIONS UBSAN_OPTIONS
 
 "$game" > "$work/out" 2> "$work/err" &
 game_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
 [ -n "$window" ] || fail "no window appeared"
 [ "$(x getwindowname "$window")" = KESTOVAN ] || fail "the window is not called KESTOVAN"
 x windowfocus --sync "$window"
@@ -115,22 +114,22 @@ geometry=$(x getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 x key space
 x windowmove --sync "$window" 0 0
 x windowsize --sync "$window" 1600 1080
-wait_until 60 "the menu did not show as the headless game's" shows_menu
+wait_until 30 "the menu did not show as the headless game's" shows_menu
 
-# "2" at the menu, F1 on the battlefield, an angle and a velocity. The
-# comparison plays the game for every tick at which each key may have been
-# read, from the moment before it was sent on.
-menu_from_ns=$(date +%s%N)
-x key 2
-menu_to_ns=$(date +%s%N)
-wait_until 60 "the menu did not go" shows_no_menu
-f1_from_ns=$(date +%s%N)
-x key F1
-f1_to_ns=$(date +%s%N)
+# "2" at the menu and F1 at once, then an angle and a velocity. On a busy
+# machine a frame of the game that overruns its tick loses the next one, which
+# the headless game never does: F1 in the keyboard buffer before the
+# battlefield is drawn leaves no frame to lose before the shot, and the fire
+# command stops everything else while the numbers are typed. The comparison
+# plays the game for every tick at which the keys may have been read, from
+# the moment before they were sent on.
+keys_from_ns=$(date +%s%N)
+x key 2 F1
+keys_to_ns=$(date +%s%N)
 x type 45
 x key Return
 x type 50
-wait_until 60 "the entry did not show as the headless game's" shows_entry 50
+wait_until 30 "the entry did not show as the headless game's" shows_entry 50
 
 # PrintScreen saves the picture and does not reach the game: the Backspace
 # after it leaves the entry as if 5 alone had been typed.
@@ -146,15 +145,15 @@ pictures_whole() {
   done
   [ -n "$raw" ] && [ -n "$wide" ]
 }
-wait_until 60 "PrintScreen did not save both pictures" pictures_whole
+wait_until 30 "PrintScreen did not save both pictures" pictures_whole
 [ "$(identify -format %wx%h "$raw")" = 320x200 ] || fail "the raw screenshot is not 320 x 200"
 [ "$(identify -format %wx%h "$wide")" = 1600x1200 ] || fail "the 4:3 screenshot is not 1600 x 1200"
 x key BackSpace
-wait_until 60 "the entry did not show 5 after PrintScreen and Backspace" shows_entry 5
+wait_until 30 "the entry did not show 5 after PrintScreen and Backspace" shows_entry 5
 
 # Closed by the window manager's request, the program ends with 0.
 "$close" "$window" || fail "the close request could not be sent"
-wait_until 60 "the program did not end when its window was closed" game_gone
+wait_until 30 "the program did not end when its window was closed" game_gone
 status=0
 wait "$game_pid" || status=$?
 game_pid=
