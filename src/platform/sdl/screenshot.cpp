@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -53,14 +52,6 @@ void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesy
   }
   const std::vector<std::uint32_t> shot = fourByThree(rgb, size);
   writeRgbPng(withSuffix(base, "-4x3.png"), kFourByThreeShot.width, kFourByThreeShot.height, shot);
-}
-
-std::filesystem::path picturesFolder() {
-  for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
-    const char* folder = std::getenv(variable);
-    if (folder != nullptr && *folder != '\0') return folder;
-  }
-  return ".";
 }
 
 std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& folder, const std::tm& localTime) {

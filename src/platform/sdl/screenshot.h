@@ -24,9 +24,6 @@ inline constexpr Size kFourByThreeShot{1600, 1200};
 // DisplayUnavailable.
 void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesystem::path& base);
 
-// Where screenshots go: XDG_PICTURES_DIR, else the home folder.
-std::filesystem::path picturesFolder();
-
 // Saves screenshots in the background, so the game does not wait for them,
 // and one at a time, so that a key held down or pressed in a flurry costs
 // no more than a single screenshot.

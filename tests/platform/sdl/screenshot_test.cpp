@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -217,50 +216,6 @@ TEST_F(ScreenshotTest, APressWhileTheOneBeforeIsBeingWrittenIsSkipped) {
   EXPECT_EQ(written, (std::vector<std::filesystem::path>{temporary.path() / "kestovan-2024-05-01-14-03-22",
                                                          temporary.path() / "kestovan-2024-05-01-14-03-22-2"}));
 }
-
-struct FolderCase {
-  const char* name;
-  const char* pictures;  // XDG_PICTURES_DIR, or null for none
-  const char* home;
-  const char* expected;
-};
-
-class PicturesFolderTest : public ::testing::TestWithParam<FolderCase> {
- protected:
-  void SetUp() override {
-    for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
-      const char* value = std::getenv(variable);
-      saved_.emplace_back(variable, value == nullptr ? std::nullopt : std::optional<std::string>(value));
-    }
-    setOrUnset("XDG_PICTURES_DIR", GetParam().pictures);
-    setOrUnset("HOME", GetParam().home);
-  }
-  void TearDown() override {
-    for (const auto& [variable, value] : saved_) setOrUnset(variable.c_str(), value ? value->c_str() : nullptr);
-  }
-
- private:
-  static void setOrUnset(const char* variable, const char* value) {
-    if (value == nullptr) {
-      unsetenv(variable);
-    } else {
-      setenv(variable, value, 1);
-    }
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-TEST_P(PicturesFolderTest, PrefersThePicturesFolder) {
-  EXPECT_EQ(picturesFolder(), std::filesystem::path(GetParam().expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Environments, PicturesFolderTest,
-                         ::testing::Values(FolderCase{"PicturesFolder", "/data/Pictures", "/home/ann",
-                                                      "/data/Pictures"},
-                                           FolderCase{"EmptyPicturesFolder", "", "/home/ann", "/home/ann"},
-                                           FolderCase{"NoPicturesFolder", nullptr, "/home/ann", "/home/ann"},
-                                           FolderCase{"Neither", nullptr, nullptr, "."}),
-                         CaseName{});
 
 }  // namespace
 }  // namespace kestovan::sdl
