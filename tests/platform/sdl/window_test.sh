@@ -1,9 +1,10 @@
 #!/bin/sh
 # The game in a real window under Xvfb: keys pressed through the X server,
 # screenshots of the window checked against the headless game, PrintScreen,
-# and the window closed as a window manager closes it.
+# the window closed as a window manager closes it, and a game recorded with
+# real key presses, replayed headless and played back in the window.
 #
-#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE
+#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE KESTOVAN_REPLAY
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -eu
@@ -11,6 +12,7 @@ set -eu
 game=$1
 compare=$2
 close=$3
+replay=$4
 for tool in Xvfb xdotool import identify; do
   if ! command -v "$tool" > /dev/null; then
     echo "window_test.sh: $tool is missing: skipped"
@@ -163,4 +165,96 @@ game_pid=
 # says the bell stays silent.
 [ "$(grep -cv 'the screenshot was not saved' "$work/err")" -le 1 ] ||
   fail "more than one line on standard error: $(cat "$work/err")"
+
+# --- Recording and playing back ---
+
+# start_game NAME ARGUMENTS...: the game with the arguments, its window
+# found and focused; its output in $work/NAME.out and .err.
+start_game() {
+  run=$1
+  shift
+  "$game" "$@" > "$work/$run.out" 2> "$work/$run.err" &
+  game_pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+  [ -n "$window" ] || fail "no window appeared for $*"
+  xdotool windowfocus --sync "$window"
+}
+
+# await_end SECONDS: the game has ended by itself within SECONDS, with 0.
+await_end() {
+  for _ in $(seq $(($1 * 10))); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2> /dev/null && fail "the $run run did not end"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" = 0 ] || fail "the $run run ended with $status: $(cat "$work/$run.err")"
+}
+
+# The title, the menu, a shot straight up that falls back onto the ground,
+# a burst of keys while it flies (taken a frame a key), the explosion, Esc.
+keys=$work/game.keys
+start_game record --record "$keys" --mute
+xdotool key space
+sleep 0.5
+xdotool key 2
+sleep 1
+xdotool key F1
+sleep 0.3
+xdotool type 90
+xdotool key Return
+xdotool type 30
+xdotool key Return
+sleep 0.3
+xdotool type --delay 40 burst
+sleep 7
+xdotool key Escape
+await_end 10
+summary=$(cat "$work/record.out")
+echo "window_test.sh: recorded $(grep -c '^[0-9]' "$keys") keys: $summary"
+case $summary in
+  "outcome=quit frames="*" ticks="*) ;;
+  *) fail "the recording printed \"$summary\"" ;;
+esac
+[ "$(tail -n 1 "$keys")" = "# $summary" ] || fail "the key file does not end with its summary: $(cat "$keys")"
+"$replay" --keys "$keys" --trace "$work/trace.jsonl" > "$work/replayed" || fail "the recording did not replay"
+[ "$(cat "$work/replayed")" = "$summary" ] ||
+  fail "the recording replays as \"$(cat "$work/replayed")\", not \"$summary\": $(cat "$keys")"
+launched=$(sed -n 's/.*"event":"launch","tick":\([0-9]*\).*/\1/p' "$work/trace.jsonl")
+exploded=$(sed -n 's/.*"event":"explode","tick":\([0-9]*\).*/\1/p' "$work/trace.jsonl")
+[ -n "$launched" ] && [ -n "$exploded" ] || fail "the recorded shot hit nothing: $(cat "$keys")"
+in_flight=$(awk -v from="$launched" -v to="$exploded" '$1 > from && $1 < to && $2 ~ /^[burst]$/' "$keys" | wc -l)
+[ "$in_flight" -ge 2 ] || fail "the burst did not come while the rock flew (ticks $launched to $exploded): $(cat "$keys")"
+
+# Played back at the game's pace, the window shows the pictures of the
+# headless run while the rock flies, tick for tick within the time each
+# screenshot was taken in: the program's ticks are never ahead of the time
+# since it started, and not far behind.
+ns_per_tick=54925494 # 65536 / 1193182 s
+ticks_since_start() { echo $((($(date +%s%N) - start_ns) / ns_per_tick)); }
+start_ns=$(date +%s%N)
+start_game play --play "$keys" --mute
+for tick in $((launched + 10)) $((launched + 30)) $((launched + 50)); do
+  while [ "$(ticks_since_start)" -lt "$tick" ]; do sleep 0.02; done
+  import -window "$window" "$work/play$tick.png"
+  to_tick=$(($(ticks_since_start) + 1))
+  "$compare" keys "$work/play$tick.png" "$keys" $((to_tick - 30)) "$to_tick" ||
+    fail "the playback's screenshot near tick $tick is no picture of the headless run"
+done
+await_end 20
+[ "$(cat "$work/play.out")" = "$summary" ] || fail "the playback printed \"$(cat "$work/play.out")\", not \"$summary\""
+
+# Eight times as fast, the same game.
+start_game fast --play "$keys" --speed 8 --mute
+await_end 10
+[ "$(cat "$work/fast.out")" = "$summary" ] || fail "at 8 times the pace it printed \"$(cat "$work/fast.out")\""
+
+# Esc on the keyboard ends a playback where it stands.
+start_game stopped --play "$keys" --mute
+sleep 1
+xdotool key Escape
+await_end 10
+case $(cat "$work/stopped.out") in
+  "outcome=playing frames="*" ticks="*) ;;
+  *) fail "a playback stopped by Esc printed \"$(cat "$work/stopped.out")\"" ;;
+esac
 echo "window_test.sh: passed"
