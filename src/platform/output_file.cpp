@@ -174,10 +174,17 @@ LineByLineFile::~LineByLineFile() {
 void LineByLineFile::start() {
   if (::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
   started_ = true;
+  length_ = 0;
 }
 
 void LineByLineFile::writeLine(std::string_view line) {
-  if (const int error = writeToDescriptor(descriptor_, std::string(line) + '\n')) failWithErrno(error);
+  const std::string whole = std::string(line) + '\n';
+  if (const int error = writeToDescriptor(descriptor_, whole)) {
+    // The part of the line that was written goes again.
+    if (::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
+    failWithErrno(error);
+  }
+  length_ += whole.size();
 }
 
 void LineByLineFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -113,7 +114,8 @@ class LineByLineFile {
 
   // Empties the file for the lines to come. Throws FileWriteError.
   void start();
-  // Writes the line and its line end. Throws FileWriteError.
+  // Writes the line and its line end. Throws FileWriteError, and takes back
+  // what it wrote of a line that did not go whole.
   void writeLine(std::string_view line);
 
  private:
@@ -124,6 +126,7 @@ class LineByLineFile {
   int descriptor_ = -1;
   bool made_ = false;
   bool started_ = false;
+  std::size_t length_ = 0;  // of the lines written
 };
 
 // Writes all of `bytes` to an open descriptor, again where a write was
