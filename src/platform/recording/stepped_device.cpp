@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 
 namespace kestovan {
 
 namespace {
 
-const auto kLongestCatchUp = static_cast<std::uint32_t>(std::lround(kTicksPerSecond));
+const auto kLongestCatchUp = static_cast<std::uint64_t>(std::lround(kTicksPerSecond));
 
 bool isEsc(const Input& input) { return input.kind == InputKind::Key && input.key.character == keys::kEsc.character; }
 
@@ -37,13 +38,19 @@ std::optional<Input> SteppedDevice::nextInput() {
 }
 
 void SteppedDevice::idle() {
-  // Catching up, the program must not sleep.
-  if (ticksBehind_ == 0) window_.idle();
-  ticksBehind_ = std::min(ticksBehind_ + windowTicksPassed(), kLongestCatchUp);
-  if (ticksBehind_ > 0) {
-    --ticksBehind_;
-    ++elapsedTicks_;
+  if (++idlePolls_ % HeadlessDevice::kStepsPerTick != 0) return;
+  waitForTheWindow();
+  ++elapsedTicks_;
+}
+
+void SteppedDevice::waitForTheWindow() {
+  followWindowClock();
+  while (windowElapsedTicks_ <= elapsedTicks_) {
+    takeWindowInputs();
+    window_.idle();
+    followWindowClock();
   }
+  windowElapsedTicks_ = std::min(windowElapsedTicks_, elapsedTicks_ + 1 + kLongestCatchUp);
 }
 
 void SteppedDevice::takeWindowInputs() {
@@ -56,11 +63,10 @@ void SteppedDevice::takeWindowInputs() {
   }
 }
 
-std::uint32_t SteppedDevice::windowTicksPassed() {
+void SteppedDevice::followWindowClock() {
   const std::uint32_t now = window_.timerTicks();
-  const std::uint32_t passed = (now + kTicksPerDay - windowTicks_) % kTicksPerDay;
+  windowElapsedTicks_ += (now + kTicksPerDay - windowTicks_) % kTicksPerDay;
   windowTicks_ = now;
-  return passed;
 }
 
 }  // namespace kestovan

@@ -18,13 +18,13 @@ struct PlaybackStopped {};
 // own, so that a key file of a run in the window plays it again exactly,
 // headless or in the window.
 //
-// The clock moves only while the program waits (idle), by one tick at a
-// time, following the window's: it never runs ahead of it, and after the
-// program was busy for several ticks it catches up one tick an idle poll,
-// without sleeping, up to a second behind (what lies beyond, a machine
-// suspended for an hour say, is let go). Where the window's clock may change
-// between any two polls, this one changes at an idle poll, as the headless
-// one does, so that the program sees every tick the headless run sees.
+// The clock is the headless device's: it moves only while the program waits,
+// a tick every HeadlessDevice::kStepsPerTick idle polls, so that the program
+// sees, poll for poll, what a headless run sees. At the end of each tick it
+// waits until the window's clock has passed as many ticks, which paces the
+// run at the window's pace; after the program was too busy to keep up, it
+// runs on without waiting until it has caught up, up to a second behind
+// (what lies beyond, a machine suspended for an hour say, is let go).
 //
 // Keys come from the window's keyboard, and each enters the keyboard as the
 // tick after the one it was pressed in begins, at the first poll of that
@@ -42,7 +42,9 @@ class SteppedDevice final : public Device {
   std::uint32_t startTicks() const { return startTicks_; }
   std::uint32_t elapsedTicks() const { return elapsedTicks_; }
 
-  std::uint32_t timerTicks() override { return (startTicks_ + elapsedTicks_) % kTicksPerDay; }
+  std::uint32_t timerTicks() override {
+    return static_cast<std::uint32_t>((startTicks_ + std::uint64_t{elapsedTicks_}) % kTicksPerDay);
+  }
   std::optional<Input> nextInput() override;
   void idle() override;
   void show(const Picture& picture) override { window_.show(picture); }
@@ -52,14 +54,18 @@ class SteppedDevice final : public Device {
  private:
   // Takes what the window's keyboard holds.
   void takeWindowInputs();
-  // The window's ticks since its clock was last looked at.
-  std::uint32_t windowTicksPassed();
+  // Counts the ticks the window's clock has passed since it was last looked
+  // at into windowElapsedTicks_.
+  void followWindowClock();
+  // Until the window's clock has passed the tick now ending.
+  void waitForTheWindow();
 
   Device& window_;
   std::uint32_t startTicks_;
   std::uint32_t elapsedTicks_ = 0;
-  std::uint32_t windowTicks_;      // when last looked at
-  std::uint32_t ticksBehind_ = 0;  // of the window's clock
+  std::uint64_t idlePolls_ = 0;
+  std::uint32_t windowTicks_;  // when last looked at
+  std::uint64_t windowElapsedTicks_ = 0;
 
   // Playing: the schedule and the next of its inputs.
   std::optional<std::vector<ScheduledInput>> schedule_;

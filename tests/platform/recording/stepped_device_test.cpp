@@ -4,12 +4,14 @@
 
 #include <deque>
 
+#include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 
 namespace kestovan {
 namespace {
 
-// A window whose clock and keyboard the test moves by hand.
+// A window whose keyboard the test fills by hand and whose clock moves a
+// tick each time the program waits on it, or as the test says.
 class ScriptedWindow final : public Device {
  public:
   std::uint32_t ticks = 1000;
@@ -26,7 +28,10 @@ class ScriptedWindow final : public Device {
     keyboard.pop_front();
     return input;
   }
-  void idle() override { ++idles; }
+  void idle() override {
+    ++idles;
+    ticks = (ticks + 1) % kTicksPerDay;
+  }
   void show(const Picture&) override {}
   void ending(const Picture&) override {}
   void bell() override { ++bells; }
@@ -35,52 +40,61 @@ class ScriptedWindow final : public Device {
 constexpr Input kA{InputKind::Key, keys::character('a')};
 constexpr Input kB{InputKind::Key, keys::character('b')};
 
-TEST(SteppedClockTest, StartsAtTheWindowsTimeAndMovesOnlyWhileTheProgramWaits) {
-  ScriptedWindow window;
-  SteppedDevice device(window);
-  EXPECT_EQ(device.startTicks(), 1000u);
-  window.ticks = 1001;
-  EXPECT_EQ(device.timerTicks(), 1000u);  // the window's tick came while the program was busy
-  device.idle();
-  EXPECT_EQ(device.timerTicks(), 1001u);
-  EXPECT_EQ(device.elapsedTicks(), 1u);
-  device.idle();  // the window has not moved on: neither does the clock
-  EXPECT_EQ(device.timerTicks(), 1001u);
-  EXPECT_EQ(window.idles, 2);
+// The idle polls of `ticks` ticks of the headless device's clock.
+void idleFor(SteppedDevice& device, std::uint32_t ticks) {
+  for (std::uint32_t poll = 0; poll < ticks * HeadlessDevice::kStepsPerTick; ++poll) device.idle();
 }
 
-TEST(SteppedClockTest, CatchesUpATickAnIdlePollWithoutSleeping) {
+TEST(SteppedClockTest, StartsAtTheWindowsTime) {
+  ScriptedWindow window;
+  const SteppedDevice device(window);
+  EXPECT_EQ(device.startTicks(), 1000u);
+  EXPECT_EQ(device.elapsedTicks(), 0u);
+}
+
+TEST(SteppedClockTest, MovesATickEverySixteenIdlePollsWhenTheWindowHasToo) {
   ScriptedWindow window;
   SteppedDevice device(window);
-  window.ticks += 3;
+  for (int poll = 1; poll < 16; ++poll) device.idle();
+  EXPECT_EQ(device.timerTicks(), 1000u);
+  EXPECT_EQ(window.idles, 0);
   device.idle();
-  EXPECT_EQ(device.elapsedTicks(), 1u);
+  EXPECT_EQ(device.timerTicks(), 1001u);
+  EXPECT_EQ(window.idles, 1);  // waited for the window's next tick
+  idleFor(device, 9);
+  EXPECT_EQ(device.elapsedTicks(), 10u);
+  EXPECT_EQ(window.idles, 10);
+}
+
+TEST(SteppedClockTest, RunsOnWithoutWaitingWhereTheWindowIsAhead) {
+  ScriptedWindow window;
+  SteppedDevice device(window);
+  window.ticks += 5;  // the program was busy
+  idleFor(device, 5);
+  EXPECT_EQ(device.elapsedTicks(), 5u);
+  EXPECT_EQ(window.idles, 0);
+  idleFor(device, 1);
   EXPECT_EQ(window.idles, 1);
-  device.idle();
-  device.idle();
-  EXPECT_EQ(device.elapsedTicks(), 3u);
-  EXPECT_EQ(window.idles, 1);  // catching up, the window was not asked to wait
-  device.idle();
-  EXPECT_EQ(device.elapsedTicks(), 3u);
-  EXPECT_EQ(window.idles, 2);
 }
 
 TEST(SteppedClockTest, LetsGoOfMoreThanASecondBehind) {
   ScriptedWindow window;
   SteppedDevice device(window);
   window.ticks += 1000;  // the machine slept
-  for (int poll = 0; poll < 100; ++poll) device.idle();
-  EXPECT_EQ(device.elapsedTicks(), 18u);
+  idleFor(device, 19);
+  EXPECT_EQ(window.idles, 0);
+  idleFor(device, 1);
+  EXPECT_EQ(window.idles, 1);
+  EXPECT_EQ(device.elapsedTicks(), 20u);
 }
 
 TEST(SteppedClockTest, WrapsAtTheEndOfTheDay) {
   ScriptedWindow window;
   window.ticks = kTicksPerDay - 1;
   SteppedDevice device(window);
-  window.ticks = 0;
-  device.idle();
-  EXPECT_EQ(device.timerTicks(), 0u);
-  EXPECT_EQ(device.elapsedTicks(), 1u);
+  idleFor(device, 2);
+  EXPECT_EQ(device.timerTicks(), 1u);
+  EXPECT_EQ(device.elapsedTicks(), 2u);
 }
 
 TEST(SteppedKeyboardTest, AKeyEntersAsTheTickAfterTheOneItCameInBegins) {
@@ -89,22 +103,21 @@ TEST(SteppedKeyboardTest, AKeyEntersAsTheTickAfterTheOneItCameInBegins) {
   window.press(keys::character('a'));
   window.press(keys::character('b'));
   EXPECT_EQ(device.nextInput(), std::nullopt);
-  device.idle();  // the same tick
+  for (int poll = 1; poll < 16; ++poll) device.idle();  // still the same tick
   EXPECT_EQ(device.nextInput(), std::nullopt);
-  window.ticks += 1;
   device.idle();
   EXPECT_EQ(device.nextInput(), kA);
   EXPECT_EQ(device.nextInput(), kB);
   EXPECT_EQ(device.nextInput(), std::nullopt);
 }
 
-TEST(SteppedKeyboardTest, ModifiersWaitLikeKeys) {
+TEST(SteppedKeyboardTest, AKeyPressedWhileTheTickEndsEntersTheNext) {
   ScriptedWindow window;
   SteppedDevice device(window);
+  idleFor(device, 1);
   window.keyboard.push_back(Input{InputKind::Modifier, {}});
-  EXPECT_EQ(device.nextInput(), std::nullopt);
-  window.ticks += 1;
-  device.idle();
+  idleFor(device, 1);  // taken from the window while waiting for its tick
+  EXPECT_TRUE(window.keyboard.empty());
   EXPECT_EQ(device.nextInput(), (Input{InputKind::Modifier, {}}));
 }
 
@@ -114,11 +127,9 @@ TEST(SteppedPlaybackTest, HandsOutTheScheduleAtItsTicksFromItsStart) {
   EXPECT_EQ(device.timerTicks(), 42u);
   EXPECT_EQ(device.nextInput(), kA);
   EXPECT_EQ(device.nextInput(), std::nullopt);
-  window.ticks += 1;
-  device.idle();
+  idleFor(device, 1);
   EXPECT_EQ(device.nextInput(), std::nullopt);
-  window.ticks += 1;
-  device.idle();
+  idleFor(device, 1);
   EXPECT_EQ(device.timerTicks(), 44u);
   EXPECT_EQ(device.nextInput(), kB);
   EXPECT_EQ(device.nextInput(), kA);
