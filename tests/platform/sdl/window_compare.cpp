@@ -170,14 +170,16 @@ int compareKeyFile(const RgbPicture& shot, const std::string& keyFile, std::uint
   }
   HeadlessGame game(schedule.startCentiseconds.value_or(kNoonCentiseconds));
   for (const ScheduledInput& input : schedule.inputs) game.device.schedule(input.tick, input.input);
-  const std::string ticks = "ticks " + std::to_string(fromTick) + " to " + std::to_string(toTick);
+  const std::string moment = keyFile + " between ticks " + std::to_string(fromTick) + " and " + std::to_string(toTick);
   std::optional<Mismatch> best;
   for (const Picture& picture : picturesOf(game, fromTick, toTick)) {
     const Mismatch mismatch = compare(shot, picture, BlinkPhase::Shown);
-    if (mismatch.count == 0) return report(true, "a picture of " + keyFile + " between " + ticks);
+    if (mismatch.count == 0) return report(true, "a picture of " + moment);
     if (!best || mismatch.count < best->count) best = mismatch;
   }
-  return report(false, keyFile + " between " + ticks + ": at best " + (best ? describe(*best) : "no picture"));
+  std::string failure = moment + ": at best ";
+  failure += best ? describe(*best) : "no picture";
+  return report(false, failure);
 }
 
 int run(int argc, char** argv) {
