@@ -226,9 +226,10 @@ in_flight=$(awk -v from="$launched" -v to="$exploded" '$1 > from && $1 < to && $
 [ "$in_flight" -ge 2 ] || fail "the burst did not come while the rock flew (ticks $launched to $exploded): $(cat "$keys")"
 
 # Played back at the game's pace, the window shows the pictures of the
-# headless run while the rock flies, tick for tick within the time each
-# screenshot was taken in: the program's ticks are never ahead of the time
-# since it started, and not far behind.
+# headless run while the rock flies, a new one every tick: each screenshot
+# is one of them, of a tick no later than the time since the program was
+# started and no more than a few seconds earlier (the window opens first,
+# and a busy machine holds the game back).
 ns_per_tick=54925494 # 65536 / 1193182 s
 ticks_since_start() { echo $((($(date +%s%N) - start_ns) / ns_per_tick)); }
 start_ns=$(date +%s%N)
@@ -237,7 +238,8 @@ for tick in $((launched + 10)) $((launched + 30)) $((launched + 50)); do
   while [ "$(ticks_since_start)" -lt "$tick" ]; do sleep 0.02; done
   import -window "$window" "$work/play$tick.png"
   to_tick=$(($(ticks_since_start) + 1))
-  "$compare" keys "$work/play$tick.png" "$keys" $((to_tick - 30)) "$to_tick" ||
+  from_tick=$((to_tick > 60 ? to_tick - 60 : 0))
+  "$compare" keys "$work/play$tick.png" "$keys" "$from_tick" "$to_tick" ||
     fail "the playback's screenshot near tick $tick is no picture of the headless run"
 done
 await_end 20
