@@ -180,7 +180,7 @@ start_game() {
   xdotool windowfocus --sync "$window"
 }
 
-# await_end SECONDS: the game has ended by itself within SECONDS, with 0.
+# await_end SECONDS: the game has ended within SECONDS, with 0.
 await_end() {
   for _ in $(seq $(($1 * 10))); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
   kill -0 "$game_pid" 2> /dev/null && fail "the $run run did not end"
@@ -189,6 +189,14 @@ await_end() {
   game_pid=
   [ "$status" = 0 ] || fail "the $run run ended with $status: $(cat "$work/$run.err")"
 }
+
+# The window's size from the command line. (Full screen needs a window
+# manager, which Xvfb has not.)
+start_game sized --window 640x480 --mute
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 640x480 ] || fail "the window asked for as 640x480 is $geometry"
+"$close" "$window"
+await_end 10
 
 # The title, the menu, a shot straight up that falls back onto the ground,
 # a burst of keys while it flies (taken a frame a key), the explosion, Esc.
