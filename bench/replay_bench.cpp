@@ -10,7 +10,7 @@ namespace {
 
 ReplaySettings lostGame() {
   ReplaySettings settings;
-  settings.keys = std::get<KeySchedule>(parseKeySchedule("0 Enter\n1 2\n"));
+  settings.keys = std::get<KeySchedule>(parseKeySchedule("0 Enter\n1 2\n")).inputs;
   return settings;
 }
 

@@ -1,24 +1,47 @@
 // Any text at all as a key file: the reader gives a schedule whose ticks
-// never go back, or the first bad line with a reason.
+// never go back and whose every input is written as a line that reads back
+// to one the program cannot tell from it, or the first bad line with a
+// reason.
 #include <algorithm>
 #include <string_view>
 #include <variant>
 
 #include "fuzz_bytes.h"
-#include "tools/replay/key_schedule.h"
+#include "platform/recording/key_schedule.h"
+
+namespace {
+
+// The same tick, and the same input as the program sees it: an ordinary key
+// by its character code, an extended one (code 0) by its scan code.
+bool sameForTheProgram(const kestovan::ScheduledInput& a, const kestovan::ScheduledInput& b) {
+  const kestovan::Key& x = a.input.key;
+  const kestovan::Key& y = b.input.key;
+  if (a.tick != b.tick || a.input.kind != b.input.kind) return false;
+  return a.input.kind == kestovan::InputKind::Modifier ||
+         (x.character == y.character && (x.character != 0 || x.scanCode == y.scanCode));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using kestovan::KeyFileError;
+  using kestovan::KeySchedule;
+  using kestovan::ScheduledInput;
   using kestovan::fuzz::finding;
-  using kestovan::replay::KeyFileError;
-  using kestovan::replay::KeySchedule;
-  using kestovan::replay::ScheduledKey;
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto result = kestovan::replay::parseKeySchedule(text);
+  const auto result = kestovan::parseKeySchedule(text);
   if (const auto* schedule = std::get_if<KeySchedule>(&result)) {
-    const auto goesBack = [](const ScheduledKey& a, const ScheduledKey& b) { return b.tick < a.tick; };
-    if (std::adjacent_find(schedule->begin(), schedule->end(), goesBack) != schedule->end()) {
+    const auto goesBack = [](const ScheduledInput& a, const ScheduledInput& b) { return b.tick < a.tick; };
+    if (std::adjacent_find(schedule->inputs.begin(), schedule->inputs.end(), goesBack) != schedule->inputs.end()) {
       finding("the schedule's ticks go back");
+    }
+    for (const ScheduledInput& input : schedule->inputs) {
+      const auto written = kestovan::parseKeySchedule(kestovan::inputLine(input));
+      const auto* readBack = std::get_if<KeySchedule>(&written);
+      if (readBack == nullptr || readBack->inputs.size() != 1 || !sameForTheProgram(readBack->inputs.front(), input)) {
+        finding("an input does not read back from its line");
+      }
     }
     return 0;
   }

@@ -1,18 +1,127 @@
-// kestovan: the game in its window.
-#include <cstdio>
-#include <exception>
+// kestovan: the game in its window, played, recorded or played back.
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line/kestovan_command_line.h"
 #include "game/program.h"
+#include "game/run_summary.h"
+#include "platform/output_file.h"
+#include "platform/recording/key_file.h"
+#include "platform/recording/key_recorder.h"
+#include "platform/recording/stepped_device.h"
 #include "platform/sdl/sdl_device.h"
 
-int main() {
+namespace kestovan {
+namespace {
+
+constexpr int kFault = 1;
+constexpr int kBadArgumentOrFile = 2;
+
+int fail(std::string_view message, int exitCode) {
+  std::fprintf(stderr, "kestovan: %.*s\n", static_cast<int>(message.size()), message.data());
+  return exitCode;
+}
+
+// The program on the device until it ends, or until the window is closed or
+// the playback stopped; the exit code.
+int runUntilStopped(Device& device, FrameCounter& frames, KeyboardWatcher* keyboardWatcher = nullptr) {
   try {
-    kestovan::sdl::SdlDevice device;
-    return kestovan::runKestovan(device);
-  } catch (const kestovan::sdl::WindowClosed&) {
+    return runKestovan(device, &frames, keyboardWatcher);
+  } catch (const sdl::WindowClosed&) {
     return 0;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "kestovan: %s\n", error.what());
-    return 1;
+  } catch (const PlaybackStopped&) {
+    return 0;
   }
+}
+
+// The summary line on standard output, as kestovan-replay prints it; the
+// exit code, which a line that cannot be written turns into a failure.
+int reportSummary(const RunSummary& summary, int exitCode) {
+  if (const int error = writeToDescriptor(STDOUT_FILENO, summaryLine(summary) + '\n')) {
+    return fail(std::string("cannot write the summary line: ") + std::strerror(error), kBadArgumentOrFile);
+  }
+  return exitCode;
+}
+
+// The keys go into the file as the game takes them, the summary line last,
+// in a comment.
+int recordGame(const KestovanSettings& settings) {
+  LineByLineFile file(*settings.recordFile);  // refused before the window opens
+  sdl::SdlDevice window(settings.window);
+  SteppedDevice device(window);
+  file.start();
+  file.writeLine(startLine(device.startTicks()));
+  KeyRecorder recorder([&device] { return device.elapsedTicks(); },
+                       [&file](std::string_view line) { file.writeLine(line); });
+  FrameCounter frames;
+  const int exitCode = runUntilStopped(device, frames, &recorder);
+  const RunSummary summary = frames.summaryAt(device.elapsedTicks());
+  file.writeLine("# " + summaryLine(summary));
+  return reportSummary(summary, exitCode);
+}
+
+int playKeyFile(const KestovanSettings& settings) {
+  KeySchedule schedule = readKeyFile(settings.playFile->string());  // refused before the window opens
+  sdl::SdlDevice window(settings.window);
+  SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
+                       std::move(schedule.inputs));
+  FrameCounter frames;
+  const int exitCode = runUntilStopped(device, frames);
+  return reportSummary(frames.summaryAt(device.elapsedTicks()), exitCode);
+}
+
+int playGame(const KestovanSettings& settings) {
+  if (settings.recordFile) return recordGame(settings);
+  if (settings.playFile) return playKeyFile(settings);
+  sdl::SdlDevice window(settings.window);
+  try {
+    return runKestovan(window);
+  } catch (const sdl::WindowClosed&) {
+    return 0;
+  }
+}
+
+int run(std::span<const std::string_view> arguments) {
+  const auto parsed = parseKestovanCommandLine(arguments);
+  if (const auto* error = std::get_if<std::string>(&parsed)) return fail(*error + " (see --help)", kBadArgumentOrFile);
+  const KestovanCommand& command = std::get<KestovanCommand>(parsed);
+  switch (command.action) {
+    case Action::ShowHelp:
+      if (const int error = writeToDescriptor(STDOUT_FILENO, kKestovanUsage)) {
+        return fail(std::string("cannot write standard output: ") + std::strerror(error), kBadArgumentOrFile);
+      }
+      return 0;
+    case Action::ShowVersion:
+      if (const int error = writeToDescriptor(STDOUT_FILENO, "kestovan " KESTOVAN_VERSION "\n")) {
+        return fail(std::string("cannot write standard output: ") + std::strerror(error), kBadArgumentOrFile);
+      }
+      return 0;
+    case Action::PlayGame:
+      break;
+  }
+  try {
+    return playGame(command.settings);
+  } catch (const KeyFileRefused& error) {
+    return fail(error.what(), kBadArgumentOrFile);
+  } catch (const FileWriteError& error) {
+    return fail(error.what(), kBadArgumentOrFile);
+  } catch (const std::exception& error) {
+    return fail(error.what(), kFault);
+  }
+}
+
+}  // namespace
+}  // namespace kestovan
+
+int main(int argc, char** argv) {
+  // The record file must not take the place of a closed standard stream.
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) kestovan::holdPlaceIfClosed(stream);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  return kestovan::run(arguments);
 }

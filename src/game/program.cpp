@@ -17,8 +17,8 @@ void runProgram(Game& game) {
   playEnding(game);
 }
 
-int runKestovan(Device& device, GameWatcher* watcher) {
-  Screen screen(device);
+int runKestovan(Device& device, GameWatcher* watcher, KeyboardWatcher* keyboardWatcher) {
+  Screen screen(device, keyboardWatcher);
   // GameState holds the sprite buffers (about 27 KB): keep it off the stack.
   auto game = std::make_unique<Game>(screen, watcher);
   try {

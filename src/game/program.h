@@ -10,7 +10,8 @@ namespace kestovan {
 [[noreturn]] void runProgram(Game& game);
 
 // The program on a device, from the title screen to its end; returns the
-// exit code. `watcher`, if given, is told of the game's events.
-int runKestovan(Device& device, GameWatcher* watcher = nullptr);
+// exit code. `watcher`, if given, is told of the game's events, and
+// `keyboardWatcher` of the keys it takes.
+int runKestovan(Device& device, GameWatcher* watcher = nullptr, KeyboardWatcher* keyboardWatcher = nullptr);
 
 }  // namespace kestovan

@@ -57,6 +57,7 @@ Key Screen::waitForKey() {
   const Key key = keyBuffer_[keyHead_];
   keyHead_ = (keyHead_ + 1) % kKeyBufferSize;
   --keyCount_;
+  if (keyboardWatcher_ != nullptr) keyboardWatcher_->keyTaken(key);
   return key;
 }
 
@@ -117,7 +118,10 @@ void Screen::sleepSeconds(std::int32_t seconds) {
   while (!timed || elapsedTicksSince(start) < waitTicks) {
     device_.idle();
     device_.show(picture_);
-    if (pumpInput()) return;
+    if (pumpInput()) {
+      if (keyboardWatcher_ != nullptr) keyboardWatcher_->waitCutShort();
+      return;
+    }
   }
 }
 

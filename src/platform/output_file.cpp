@@ -48,17 +48,15 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file, std::ui
   return file.parent_path() / ("." + file.filename().string() + suffix.data());
 }
 
-int writeAll(int descriptor, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(descriptor, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return 0;
+// What keeps a file just opened for writing from being written line by line
+// in place, or "": it must be a regular file, written without O_NONBLOCK.
+std::string problemWithOpenedFile(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return std::string("it is ") + kindOf(status);
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  return {};
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ OutputFile::DescriptorBuffer::DescriptorBuffer() : buffer_(kBufferBytes) {
 
 bool OutputFile::DescriptorBuffer::flush() {
   if (error_ == 0 && pptr() != pbase()) {
-    error_ = writeAll(descriptor_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    error_ = writeToDescriptor(descriptor_, std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
   }
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   return error_ == 0;
@@ -151,6 +149,62 @@ void writeWholeFile(const std::filesystem::path& target, std::string_view bytes)
   OutputFile file(target);
   file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.commit();
+}
+
+LineByLineFile::LineByLineFile(const std::filesystem::path& target) : name_(target.string()), target_(target) {
+  refuseUnlessRegularFile(target);
+  descriptor_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  made_ = descriptor_ >= 0;
+  // Whatever took the target's place since it was looked at is not waited
+  // for (a pipe without a reader) and not written.
+  if (!made_ && errno == EEXIST) descriptor_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor_ < 0) failWithErrno(errno);
+  if (const std::string problem = problemWithOpenedFile(descriptor_); !problem.empty()) {
+    ::close(descriptor_);
+    if (made_) ::unlink(target_.c_str());
+    throw FileWriteError(cannotWrite(name_, problem));
+  }
+}
+
+LineByLineFile::~LineByLineFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (made_ && !started_) ::unlink(target_.c_str());
+}
+
+void LineByLineFile::start() {
+  if (::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
+  started_ = true;
+  length_ = 0;
+}
+
+void LineByLineFile::writeLine(std::string_view line) {
+  const std::string whole = std::string(line) + '\n';
+  if (const int error = writeToDescriptor(descriptor_, whole)) {
+    // The part of the line that was written goes again.
+    if (::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
+    failWithErrno(error);
+  }
+  length_ += whole.size();
+}
+
+void LineByLineFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
+
+int writeToDescriptor(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+bool holdPlaceIfClosed(int descriptor) {
+  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return false;
+  ::open("/dev/null", O_RDWR);  // the lowest free descriptor, this one
+  return true;
 }
 
 }  // namespace kestovan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -95,5 +96,46 @@ class OutputFile {
 // Writes `bytes` as the whole of `target`, as OutputFile does. Throws
 // FileWriteError.
 void writeWholeFile(const std::filesystem::path& target, std::string_view bytes);
+
+// A file written in place, a line at a time: each line goes to the system as
+// it is written, so that the file holds every whole line written even when
+// the program is killed. Like OutputFile it takes the place of nothing but a
+// regular file, or a link to one (the file behind it is written).
+class LineByLineFile {
+ public:
+  // Opens the target, making it when it is missing, and leaves what it holds
+  // until start(). Throws FileWriteError when the target is no regular file
+  // or cannot be opened for writing.
+  explicit LineByLineFile(const std::filesystem::path& target);
+  LineByLineFile(const LineByLineFile&) = delete;
+  LineByLineFile& operator=(const LineByLineFile&) = delete;
+  // Closes the file; one that it made and never started is removed again.
+  ~LineByLineFile();
+
+  // Empties the file for the lines to come. Throws FileWriteError.
+  void start();
+  // Writes the line and its line end. Throws FileWriteError, and takes back
+  // what it wrote of a line that did not go whole.
+  void writeLine(std::string_view line);
+
+ private:
+  [[noreturn]] void failWithErrno(int error) const;
+
+  std::string name_;
+  std::filesystem::path target_;
+  int descriptor_ = -1;
+  bool made_ = false;
+  bool started_ = false;
+  std::size_t length_ = 0;  // of the lines written
+};
+
+// Writes all of `bytes` to an open descriptor, again where a write was
+// interrupted or took only a part; the errno of a failure, or 0.
+int writeToDescriptor(int descriptor, std::string_view bytes);
+
+// A standard stream (0, 1 or 2) left closed would be taken by the next file
+// opened, and what is meant for the stream would land in that file:
+// /dev/null takes its place instead. Whether it was closed.
+bool holdPlaceIfClosed(int descriptor);
 
 }  // namespace kestovan

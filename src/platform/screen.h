@@ -42,6 +42,19 @@ struct ProgramEnded {
   std::string fault;  // the error stop's message; empty after endProgram
 };
 
+// Told of what the program takes from the keyboard, for a recording of the
+// keys that plays the run again. Called inside the Screen's operations; it
+// may end the run by throwing, as a device may.
+class KeyboardWatcher {
+ public:
+  virtual ~KeyboardWatcher() = default;
+  // The program took the oldest waiting key out of the keyboard buffer.
+  virtual void keyTaken(Key key) = 0;
+  // A timed wait (sleepSeconds) ended early: a key or Shift, Ctrl or Alt was
+  // pressed.
+  virtual void waitCutShort() = 0;
+};
+
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 inline constexpr std::string_view kOverflow = "Overflow";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
@@ -56,7 +69,7 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 // indices 0..255; any other colour stops it with "Illegal function call".
 class Screen {
  public:
-  explicit Screen(Device& device);
+  explicit Screen(Device& device, KeyboardWatcher* keyboardWatcher = nullptr);
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
   ~Screen() = default;
@@ -289,6 +302,7 @@ class Screen {
   std::uint32_t elapsedTicksSince(std::uint32_t startTicks);
 
   Device& device_;
+  KeyboardWatcher* keyboardWatcher_;
   Picture picture_;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -42,7 +42,9 @@ std::size_t blockOffset(int row, int column, int width) {
 
 }  // namespace
 
-Screen::Screen(Device& device) : device_(device) { setTextMode(); }
+Screen::Screen(Device& device, KeyboardWatcher* keyboardWatcher) : device_(device), keyboardWatcher_(keyboardWatcher) {
+  setTextMode();
+}
 
 int Screen::toCoordinate(float value, CallSite site) {
   const float rounded = std::nearbyint(value);  // the default rounding: halves to even

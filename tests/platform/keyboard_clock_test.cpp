@@ -26,7 +26,7 @@ class KeyboardClockTest : public ::testing::Test {
   // A test that waits for a key nobody types fails instead of hanging.
   void SetUp() override { device.setTickLimit(10000); }
 
-  HeadlessDevice device{HeadlessDevice::ticksAtTimeOfDay(kNoon)};
+  HeadlessDevice device{ticksAtTimeOfDay(kNoon)};
   Screen screen{device};
 
   std::string textModeRow(int row) const { return testing::textModeRow(screen.picture(), row); }
@@ -83,7 +83,7 @@ TEST_F(KeyboardClockTest, TwoReadingsWithinOneTickAreEqual) {
 }
 
 TEST(ClockAtMidnight, WrapsToZero) {
-  HeadlessDevice device{HeadlessDevice::ticksAtTimeOfDay(8639970)};  // 23:59:59.70
+  HeadlessDevice device{ticksAtTimeOfDay(8639970)};  // 23:59:59.70
   Screen screen{device};
   float reading = screen.clockSeconds();
   EXPECT_GT(reading, 86399.6f);
@@ -102,7 +102,7 @@ void PrintTo(const StartTime& c, std::ostream* os) { *os << c.name; }
 class StartTimeTest : public ::testing::TestWithParam<StartTime> {};
 
 TEST_P(StartTimeTest, StartsAtTheFirstTickThatReadsItOrLater) {
-  EXPECT_EQ(HeadlessDevice::ticksAtTimeOfDay(GetParam().centiseconds), GetParam().ticks);
+  EXPECT_EQ(ticksAtTimeOfDay(GetParam().centiseconds), GetParam().ticks);
 }
 
 // The day's last tick, 1573039, reads 23:59:59.79; the one before it .74.

@@ -134,15 +134,22 @@ void PrintTo(const NoRegularFile& c, std::ostream* os) { *os << c.name; }
 
 class NoRegularFileTest : public OutputFileTest, public ::testing::WithParamInterface<NoRegularFile> {};
 
+// Why opening the file was refused.
+std::string refusalOf(const std::function<void()>& open) {
+  try {
+    open();
+  } catch (const FileWriteError& error) {
+    return error.what();
+  }
+  return "the target was taken";
+}
+
 TEST_P(NoRegularFileTest, IsRefusedAndLeftAsItWas) {
   const NoRegularFile& thing = GetParam();
   if (!thing.make(target)) GTEST_SKIP() << "cannot make " << thing.kind << " here";
-  try {
-    OutputFile out(target);
-    FAIL() << "the target was taken";
-  } catch (const FileWriteError& error) {
-    EXPECT_EQ(error.what(), "cannot write " + target.string() + ": it is " + thing.kind);
-  }
+  const std::string refusal = "cannot write " + target.string() + ": it is " + thing.kind;
+  EXPECT_EQ(refusalOf([&] { OutputFile out(target); }), refusal);
+  EXPECT_EQ(refusalOf([&] { LineByLineFile lines(target); }), refusal);
   EXPECT_EQ(fs::status(target).type(), thing.type);
   EXPECT_EQ(namesIn(folder), thing.folderHolds);
 }
@@ -176,6 +183,48 @@ const NoRegularFile kNoRegularFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, NoRegularFileTest, ::testing::ValuesIn(kNoRegularFiles), CaseName{});
+
+TEST_F(OutputFileTest, LinesAreInTheFileAsTheyAreWritten) {
+  writeFile(target, "the last game\n");
+  LineByLineFile lines(target);
+  EXPECT_EQ(contentsOf(target), "the last game\n");
+  lines.start();
+  EXPECT_EQ(contentsOf(target), "");
+  lines.writeLine("0 Space");
+  EXPECT_EQ(contentsOf(target), "0 Space\n");
+  lines.writeLine("3 2");
+  EXPECT_EQ(contentsOf(target), "0 Space\n3 2\n");
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"picture.png"});
+}
+
+TEST_F(OutputFileTest, ALineFileNeverStartedLeavesTheFolderAsItWas) {
+  { LineByLineFile lines(target); }
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{});
+  writeFile(target, "the last game\n");
+  { LineByLineFile lines(target); }
+  EXPECT_EQ(contentsOf(target), "the last game\n");
+}
+
+TEST_F(OutputFileTest, ALinkedLineFileIsWrittenThroughTheLink) {
+  writeFile(folder / "game.keys", "the last game\n");
+  fs::create_symlink("game.keys", target);
+  LineByLineFile lines(target);
+  lines.start();
+  lines.writeLine("0 Esc");
+  EXPECT_EQ(contentsOf(folder / "game.keys"), "0 Esc\n");
+  EXPECT_TRUE(fs::is_symlink(target));
+}
+
+TEST_F(OutputFileTest, ALineThatCannotBeWrittenWholeIsTakenBack) {
+  LineByLineFile lines(target);
+  lines.start();
+  lines.writeLine("0 Esc");
+  {
+    const testing::FileSizeLimit limit(10);
+    EXPECT_EQ(refusalOf([&] { lines.writeLine("3 Space"); }), "cannot write " + target.string() + ": File too large");
+  }
+  EXPECT_EQ(contentsOf(target), "0 Esc\n");
+}
 
 }  // namespace
 }  // namespace kestovan

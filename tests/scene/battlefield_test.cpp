@@ -29,7 +29,7 @@ struct RandomField {
 };
 
 RandomField randomFieldAt(std::uint32_t startCentiseconds) {
-  HeadlessDevice device(HeadlessDevice::ticksAtTimeOfDay(startCentiseconds));
+  HeadlessDevice device(ticksAtTimeOfDay(startCentiseconds));
   Screen screen(device);
   screen.seedRandom(screen.clockSeconds());
   const auto draw = [&screen](double scale) { return std::floor(static_cast<double>(screen.randomUnit()) * scale); };

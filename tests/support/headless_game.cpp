@@ -16,9 +16,7 @@ std::optional<ProgramEnded> endingOf(const std::function<void()>& body) {
 }
 
 HeadlessGame::HeadlessGame(std::uint32_t startCentiseconds)
-    : device(HeadlessDevice::ticksAtTimeOfDay(startCentiseconds)),
-      screen(device),
-      game(std::make_unique<Game>(screen)) {}
+    : device(ticksAtTimeOfDay(startCentiseconds)), screen(device), game(std::make_unique<Game>(screen)) {}
 
 namespace {
 

@@ -1,37 +1,28 @@
 #include "tools/replay/command_line.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 
-#include "platform/device.h"
+#include "command_line/options.h"
+#include "platform/recording/time_of_day.h"
 
 namespace kestovan::replay {
 
 namespace {
 
-enum class Option : std::uint8_t { Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
+enum class Option : std::uint8_t { Help, ShortHelp, Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
 
-struct OptionName {
-  std::string_view name;
-  Option option;
-};
-
-constexpr std::array kOptions{
-    OptionName{"--start", Option::Start},        OptionName{"--keys", Option::Keys},
-    OptionName{"--trace", Option::Trace},        OptionName{"--frames", Option::Frames},
-    OptionName{"--final", Option::Final},        OptionName{"--gif", Option::Gif},
-    OptionName{"--max-ticks", Option::MaxTicks},
-};
-
-std::optional<std::uint32_t> parseWholeNumber(std::string_view text) {
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// In the order of Option.
+constexpr std::array<OptionName, 9> kOptions{{
+    {"--help", OptionValue::None},
+    {"-h", OptionValue::None},
+    {"--start"},
+    {"--keys"},
+    {"--trace"},
+    {"--frames"},
+    {"--final"},
+    {"--gif"},
+    {"--max-ticks"},
+}};
 
 template <typename Path>
 std::optional<std::string> setPath(std::string_view name, std::string_view value, std::optional<Path>& path,
@@ -43,16 +34,18 @@ std::optional<std::string> setPath(std::string_view name, std::string_view value
 
 // Takes the option's value into the command line; the error line if it is
 // no good.
-std::optional<std::string> apply(const OptionName& option, std::string_view value, CommandLine& commandLine) {
+std::optional<std::string> apply(Option option, std::string_view value, CommandLine& commandLine) {
   ReplaySettings& settings = commandLine.settings;
-  const std::string name(option.name);
-  switch (option.option) {
-    case Option::Start: {
-      const std::optional<std::uint32_t> start = parseTimeOfDay(value);
-      if (!start) return name + " wants a time of day HH:MM:SS.cc, not " + quoted(value);
-      settings.startCentiseconds = *start;
+  const std::string name(kOptions[static_cast<std::size_t>(option)].name);
+  switch (option) {
+    case Option::Help:
+    case Option::ShortHelp:
+      commandLine.helpWanted = true;
       return std::nullopt;
-    }
+    case Option::Start:
+      commandLine.startCentiseconds = parseTimeOfDay(value);
+      if (!commandLine.startCentiseconds) return name + " wants a time of day HH:MM:SS.cc, not " + quoted(value);
+      return std::nullopt;
     case Option::MaxTicks:
       settings.maxTicks = parseWholeNumber(value);
       if (!settings.maxTicks) return name + " wants a whole number of ticks, not " + quoted(value);
@@ -76,54 +69,11 @@ std::optional<std::string> apply(const OptionName& option, std::string_view valu
 
 std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::string_view> arguments) {
   CommandLine commandLine;
-  std::array<bool, kOptions.size()> given{};
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      commandLine.helpWanted = true;
-      continue;
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const auto option = std::ranges::find(kOptions, name, &OptionName::name);
-    if (option == kOptions.end()) {
-      return (argument.starts_with("-") && argument != "-" ? "unknown option " : "unexpected argument ") +
-             quoted(argument);
-    }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return std::string(name) + " needs a value";
-    }
-    bool& alreadyGiven = given[static_cast<std::size_t>(option - kOptions.begin())];
-    if (alreadyGiven) return std::string(name) + " is given twice";
-    alreadyGiven = true;
-    if (std::optional<std::string> error = apply(*option, value, commandLine)) return *error;
-  }
+  const auto take = [&](std::size_t index, std::string_view value) {
+    return apply(static_cast<Option>(index), value, commandLine);
+  };
+  if (std::optional<std::string> error = readOptions(arguments, kOptions, take)) return *error;
   return commandLine;
-}
-
-std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
-  // HH:MM:SS.cc: four numbers of two digits, each below its limit.
-  constexpr std::array<std::uint32_t, 4> kLimits{24, 60, 60, 100};
-  constexpr std::array<std::uint32_t, 4> kCentiseconds{kCentisecondsPerHour, 60 * kCentisecondsPerSecond,
-                                                       kCentisecondsPerSecond, 1};
-  constexpr std::string_view kSeparators = "::.";
-  if (text.size() != 11) return std::nullopt;
-  std::uint32_t centiseconds = 0;
-  for (std::size_t part = 0; part < kLimits.size(); ++part) {
-    const std::string_view digits = text.substr(part * 3, 2);
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!std::ranges::all_of(digits, isDigit)) return std::nullopt;
-    if (part < kSeparators.size() && text[part * 3 + 2] != kSeparators[part]) return std::nullopt;
-    const std::uint32_t value = *parseWholeNumber(digits);
-    if (value >= kLimits[part]) return std::nullopt;
-    centiseconds += value * kCentiseconds[part];
-  }
-  return centiseconds;
 }
 
 }  // namespace kestovan::replay

@@ -9,42 +9,20 @@
 #include <vector>
 
 #include "platform/output_file.h"
+#include "platform/recording/key_file.h"
 #include "tools/replay/command_line.h"
 #include "tools/replay/file_checks.h"
-#include "tools/replay/key_file.h"
 #include "tools/replay/replay.h"
 
 namespace {
 
-using kestovan::replay::kStandardStream;
+using kestovan::kStandardStream;
 
 constexpr int kBadArgumentOrFile = 2;
 
 int fail(std::string_view message) {
   std::cerr << "kestovan-replay: " << message << '\n';
   return kBadArgumentOrFile;
-}
-
-bool isOpen(int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF; }
-
-// A standard stream left closed would be taken by the next file opened, and
-// the lines meant for it would land in that file: /dev/null holds its place.
-// Whether it was closed.
-bool holdPlaceIfClosed(int descriptor) {
-  if (isOpen(descriptor)) return false;
-  ::open("/dev/null", O_RDWR);  // the lowest free descriptor, this one
-  return true;
-}
-
-// Writes the text whole to the descriptor; the errno of a failure, or 0.
-int writeText(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 bool takesStandardOutput(const kestovan::replay::ReplaySettings& settings) {
@@ -58,9 +36,9 @@ bool takesStandardOutput(const kestovan::replay::ReplaySettings& settings) {
 
 int main(int argc, char** argv) {
   using namespace kestovan::replay;
-  const bool standardInputClosed = holdPlaceIfClosed(STDIN_FILENO);
-  const bool standardOutputClosed = holdPlaceIfClosed(STDOUT_FILENO);
-  holdPlaceIfClosed(STDERR_FILENO);
+  const bool standardInputClosed = kestovan::holdPlaceIfClosed(STDIN_FILENO);
+  const bool standardOutputClosed = kestovan::holdPlaceIfClosed(STDOUT_FILENO);
+  kestovan::holdPlaceIfClosed(STDERR_FILENO);
   if (standardOutputClosed) return fail("cannot write standard output: it is closed");
 
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -68,27 +46,34 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<std::string>(&parsed)) return fail(*error + " (see --help)");
   CommandLine& commandLine = std::get<CommandLine>(parsed);
   if (commandLine.helpWanted) {
-    if (const int error = writeText(STDOUT_FILENO, kUsage)) {
+    if (const int error = kestovan::writeToDescriptor(STDOUT_FILENO, kUsage)) {
       return fail(std::string("cannot write standard output: ") + std::strerror(error));
     }
     return 0;
   }
   try {
     checkFiles(commandLine);
+    ReplaySettings& settings = commandLine.settings;
     if (commandLine.keyFile) {
-      commandLine.settings.keys = readKeyFile(*commandLine.keyFile, standardInputClosed ? -1 : STDIN_FILENO);
+      kestovan::KeySchedule schedule =
+          kestovan::readKeyFile(*commandLine.keyFile, standardInputClosed ? -1 : STDIN_FILENO);
+      settings.keys = std::move(schedule.inputs);
+      if (schedule.startCentiseconds) settings.startCentiseconds = *schedule.startCentiseconds;
     }
-    const ReplayResult result = runReplay(commandLine.settings);
+    if (commandLine.startCentiseconds) settings.startCentiseconds = *commandLine.startCentiseconds;
+    const ReplayResult result = runReplay(settings);
     // Standard output that carries an output file is no place for the line.
-    const int summaryStream = takesStandardOutput(commandLine.settings) ? STDERR_FILENO : STDOUT_FILENO;
-    if (const int error = writeText(summaryStream, summaryLine(result) + '\n')) {
+    const int summaryStream = takesStandardOutput(settings) ? STDERR_FILENO : STDOUT_FILENO;
+    if (const int error = kestovan::writeToDescriptor(summaryStream, summaryLine(result.summary) + '\n')) {
       return fail(std::string("cannot write the summary line: ") + std::strerror(error));
     }
-    if (result.end == RunEnd::TickLimit && !commandLine.settings.maxTicks) {
+    if (result.end == RunEnd::TickLimit && !settings.maxTicks) {
       std::cerr << "kestovan-replay: the game had not ended an hour after its last key; stopped there\n";
     }
     return exitCodeOf(result);
   } catch (const ReplayError& error) {
+    return fail(error.what());
+  } catch (const kestovan::KeyFileRefused& error) {
     return fail(error.what());
   } catch (const kestovan::FileWriteError& error) {
     return fail(error.what());

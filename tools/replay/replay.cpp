@@ -47,9 +47,8 @@ class RunRecorder final : public GameWatcher {
   RunRecorder(const HeadlessDevice& device, std::ostream* trace) : device_(device), trace_(trace) {}
 
   void frameEnded(const GameState& state) override {
-    ++frames_;
-    outcome_ = state.outcome;
-    if (trace_ != nullptr) *trace_ << frameRecord(frames_, device_.elapsedTicks(), state);
+    frames_.frameEnded(state);
+    if (trace_ != nullptr) *trace_ << frameRecord(frames_.frames(), device_.elapsedTicks(), state);
   }
 
   void explosionBegins(float centreX, float centreY, float size, std::int16_t green, std::int16_t blue,
@@ -63,14 +62,12 @@ class RunRecorder final : public GameWatcher {
     if (trace_ != nullptr) *trace_ << launchRecord({device_.elapsedTicks(), wind, angleDegrees, velocity});
   }
 
-  int frames() const { return frames_; }
-  float outcome() const { return outcome_; }
+  RunSummary summary() const { return frames_.summaryAt(device_.elapsedTicks()); }
 
  private:
   const HeadlessDevice& device_;
   std::ostream* trace_;
-  int frames_ = 0;
-  float outcome_ = kPlaying;
+  FrameCounter frames_;
 };
 
 // The outputs that follow the run tick by tick, and the final picture.
@@ -155,22 +152,15 @@ class PictureOutputs {
 std::uint32_t tickLimitOf(const ReplaySettings& settings) {
   if (settings.maxTicks) return *settings.maxTicks;
   const std::uint32_t lastKeyTick =
-      settings.keys.empty() ? 0 : std::ranges::max(settings.keys, {}, &ScheduledKey::tick).tick;
+      settings.keys.empty() ? 0 : std::ranges::max(settings.keys, {}, &ScheduledInput::tick).tick;
   return lastKeyTick + std::min(kTicksPerHour, std::numeric_limits<std::uint32_t>::max() - lastKeyTick);
-}
-
-const char* outcomeName(float outcome) {
-  if (outcome == kWon) return "won";
-  if (outcome == kLost) return "lost";
-  if (outcome == kQuit) return "quit";
-  return "playing";
 }
 
 }  // namespace
 
 ReplayResult runReplay(const ReplaySettings& settings) {
-  HeadlessDevice device(HeadlessDevice::ticksAtTimeOfDay(settings.startCentiseconds));
-  for (const ScheduledKey& key : settings.keys) device.scheduleKey(key.tick, key.key);
+  HeadlessDevice device(ticksAtTimeOfDay(settings.startCentiseconds));
+  for (const ScheduledInput& input : settings.keys) device.schedule(input.tick, input.input);
   device.setTickLimit(tickLimitOf(settings));
 
   const std::unique_ptr<OutputFile> traceFile = settings.tracePath ? openOutput(*settings.tracePath) : nullptr;
@@ -188,20 +178,13 @@ ReplayResult runReplay(const ReplaySettings& settings) {
   } catch (const TickLimitReached&) {
     result.end = RunEnd::TickLimit;
   }
-  result.frames = recorder.frames();
-  result.outcome = recorder.outcome();
-  result.ticks = device.elapsedTicks();
+  result.summary = recorder.summary();
 
   pictures.finish(device.lastPicture());
   if (traceFile) traceFile->close();
   pictures.commit();
   if (traceFile) traceFile->commit();
   return result;
-}
-
-std::string summaryLine(const ReplayResult& result) {
-  return std::string("outcome=") + outcomeName(result.outcome) + " frames=" + std::to_string(result.frames) +
-         " ticks=" + std::to_string(result.ticks);
 }
 
 int exitCodeOf(const ReplayResult& result) {

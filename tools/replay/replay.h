@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "game/run_summary.h"
 #include "platform/headless/headless_device.h"
-#include "tools/replay/key_schedule.h"
+#include "platform/recording/key_file.h"
+#include "platform/recording/key_schedule.h"
 
 namespace kestovan::replay {
 
@@ -20,12 +22,9 @@ class ReplayError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file name that stands for standard input or standard output.
-inline constexpr std::string_view kStandardStream = "-";
-
 struct ReplaySettings {
   std::uint32_t startCentiseconds = kNoonCentiseconds;  // time of day at the program's start
-  KeySchedule keys;
+  std::vector<ScheduledInput> keys;
   // The run stops after this many ticks if the program has not ended; by
   // default an hour of game time after the last key, since a program left
   // waiting for a key would wait for ever.
@@ -46,9 +45,7 @@ enum class RunEnd : std::uint8_t {
 struct ReplayResult {
   RunEnd end = RunEnd::ProgramEnded;
   int programExitCode = 0;  // when the program ended
-  float outcome = 0;        // the record's outcome after the last frame
-  int frames = 0;           // frames of the main loop
-  std::uint32_t ticks = 0;  // clock ticks since the start
+  RunSummary summary;
 };
 
 // Runs the whole program on the headless device from the settings' start
@@ -57,9 +54,6 @@ struct ReplayResult {
 // of an earlier one only once it is whole, at the end of the run. Throws
 // FileWriteError when an output cannot be written, or ReplayError.
 ReplayResult runReplay(const ReplaySettings& settings);
-
-// "outcome=lost frames=N ticks=M"; the outcome is playing, quit, lost or won.
-std::string summaryLine(const ReplayResult& result);
 
 // The replay's exit code: the program's own when it ended, 3 at the tick
 // limit.

@@ -14,20 +14,12 @@ struct TickLimitReached {
   std::uint32_t ticks = 0;
 };
 
-// The headless device's time of day when none is given.
-inline constexpr std::uint32_t kNoonCentiseconds = 12 * kCentisecondsPerHour;
-
 // A device with a virtual clock and scripted keys. The clock starts at a given
 // time of day and moves only while the program waits (a fixed small step for
 // every idle poll), so the same start and the same keys give the same run.
 class HeadlessDevice final : public Device {
  public:
   static constexpr std::uint32_t kStepsPerTick = 16;
-
-  // The first timer tick whose DOS time of day is at or after the given
-  // hundredths of a second since midnight; after the day's last reading,
-  // 23:59:59.79, that is the next day's first tick, 0.
-  static std::uint32_t ticksAtTimeOfDay(std::uint32_t centiseconds);
 
   explicit HeadlessDevice(std::uint32_t startTicks = ticksAtTimeOfDay(kNoonCentiseconds));
 

@@ -44,11 +44,11 @@ std::uint32_t ticksAtSecondsOfDay(long double seconds) {
   return static_cast<std::uint32_t>(std::fmod(ticks, static_cast<long double>(kTicksPerDay)));
 }
 
-TickClock::TickClock(double startSecondsOfDay, MonotonicClock::time_point start)
-    : startSecondsOfDay_(startSecondsOfDay), start_(start) {}
+TickClock::TickClock(double startSecondsOfDay, MonotonicClock::time_point start, std::uint32_t speed)
+    : startSecondsOfDay_(startSecondsOfDay), start_(start), speed_(speed) {}
 
 long double TickClock::secondsOfDayAt(MonotonicClock::time_point time) const {
-  return startSecondsOfDay_ + LongSeconds(time - start_).count();
+  return startSecondsOfDay_ + LongSeconds(time - start_).count() * speed_;
 }
 
 std::uint32_t TickClock::ticksAt(MonotonicClock::time_point time) const {
@@ -58,7 +58,7 @@ std::uint32_t TickClock::ticksAt(MonotonicClock::time_point time) const {
 MonotonicClock::time_point TickClock::nextTickAfter(MonotonicClock::time_point time) const {
   const auto rate = static_cast<long double>(kTicksPerSecond);
   const long double nextTick = std::floor(secondsOfDayAt(time) * rate) + 1;
-  return after(start_, LongSeconds(nextTick / rate - startSecondsOfDay_));
+  return after(start_, LongSeconds((nextTick / rate - startSecondsOfDay_) / speed_));
 }
 
 BlinkPhase blinkPhaseAt(MonotonicClock::time_point start, MonotonicClock::time_point time) {

@@ -18,10 +18,11 @@ std::uint32_t ticksAtSecondsOfDay(long double seconds);
 
 // The PC timer as the game sees it: anchored to the local time of day once,
 // at the start, and counted on the monotonic clock from there, so a change of
-// the system clock neither stalls nor rushes the game.
+// the system clock neither stalls nor rushes the game. At a speed above 1 it
+// runs that many times as fast as the real timer.
 class TickClock {
  public:
-  TickClock(double startSecondsOfDay, MonotonicClock::time_point start);
+  TickClock(double startSecondsOfDay, MonotonicClock::time_point start, std::uint32_t speed = 1);
 
   std::uint32_t ticksAt(MonotonicClock::time_point time) const;
   // When the tick after the one running at `time` begins.
@@ -32,6 +33,7 @@ class TickClock {
 
   double startSecondsOfDay_;
   MonotonicClock::time_point start_;
+  long double speed_;
 };
 
 // The VGA shows blinking characters and the cursor for 16 of its frames and

@@ -22,7 +22,6 @@ constexpr const char* kTitle = "KESTOVAN";
 constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its own
 // How long the title bar tells what became of a screenshot.
 constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
-constexpr Size kMinimumWindowSize{320, 240};
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -49,12 +48,13 @@ Size desktopSize() {
   return {usable.w, usable.h};
 }
 
-WindowHandle openWindow() {
-  const Size size = defaultWindowSize(desktopSize());
+WindowHandle openWindow(const WindowSettings& settings) {
+  const Size size = settings.size.value_or(defaultWindowSize(desktopSize()));
+  const Uint32 fullScreen = settings.mode == WindowMode::FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   WindowHandle window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
   if (window == nullptr) failWithSdlError("cannot open the window");
-  SDL_SetWindowMinimumSize(window.get(), kMinimumWindowSize.width, kMinimumWindowSize.height);
+  SDL_SetWindowMinimumSize(window.get(), kSmallestWindow.width, kSmallestWindow.height);
   return window;
 }
 
@@ -129,13 +129,14 @@ SdlVideo::SdlVideo() {
   }
 }
 
-SdlDevice::SdlDevice()
-    : window_(openWindow()),
+SdlDevice::SdlDevice(const WindowSettings& settings)
+    : window_(openWindow(settings)),
       renderer_(openRenderer(window_.get())),
       presenter_(renderer_.get()),
       start_(MonotonicClock::now()),
-      clock_(localSecondsOfDay(std::chrono::system_clock::now()), start_),
+      clock_(localSecondsOfDay(std::chrono::system_clock::now()), start_, settings.clockSpeed),
       refreshInterval_(std::chrono::seconds(1) / kAssumedRefreshHz) {
+  if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
 }

@@ -13,6 +13,7 @@
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_settings.h"
 
 namespace kestovan::sdl {
 
@@ -39,14 +40,16 @@ class SdlVideo {
 class SdlDevice final : public Device {
  public:
   // Opens the window; throws DisplayUnavailable when there is no display.
-  SdlDevice();
+  explicit SdlDevice(const WindowSettings& settings = {});
 
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
   void idle() override;
   void show(const Picture& picture) override;
   void ending(const Picture& lastPicture) override;
-  void bell() override { bell_.ring(); }
+  void bell() override {
+    if (bell_) bell_->ring();
+  }
 
  private:
   void pumpEvents();
@@ -71,7 +74,7 @@ class SdlDevice final : public Device {
   WindowHandle window_;
   RendererHandle renderer_;
   PicturePresenter presenter_;
-  BellPlayer bell_;
+  std::optional<BellPlayer> bell_;  // none when muted
   KeyTranslator keys_;
   std::deque<Input> inputs_;
 

@@ -48,6 +48,12 @@ TEST(TickClockTest, CountsFromTheStartingTimeOfDay) {
   EXPECT_EQ(clock.ticksAt(kStart + seconds(10)) - clock.ticksAt(kStart), 182u);
 }
 
+TEST(TickClockTest, RunsAsManyTimesAsFastAsItsSpeed) {
+  const TickClock clock(43200.0, kStart, 64);
+  EXPECT_EQ(clock.ticksAt(kStart), 786521u);
+  EXPECT_EQ(clock.ticksAt(kStart + seconds(10)), ticksAtSecondsOfDay(43200 + 640));
+}
+
 TEST(TickClockTest, WrapsAtMidnight) {
   const TickClock clock(86399.5, kStart);
   EXPECT_EQ(clock.ticksAt(kStart), 0x1800AFu - 6);
@@ -55,10 +61,16 @@ TEST(TickClockTest, WrapsAtMidnight) {
   EXPECT_EQ(clock.ticksAt(kStart + seconds(1)), 11u);
 }
 
-class NextTickTest : public ::testing::TestWithParam<double> {};
+struct ClockCase {
+  const char* name;
+  double startSecondsOfDay;
+  std::uint32_t speed;
+};
+
+class NextTickTest : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(NextTickTest, IsTheFirstMomentOfTheFollowingTick) {
-  const TickClock clock(GetParam(), kStart);
+  const TickClock clock(GetParam().startSecondsOfDay, kStart, GetParam().speed);
   for (const auto offset : {nanoseconds(0), nanoseconds(milliseconds(3)), nanoseconds(milliseconds(54)),
                             nanoseconds(seconds(7) + milliseconds(1))}) {
     const auto now = kStart + offset;
@@ -69,7 +81,12 @@ TEST_P(NextTickTest, IsTheFirstMomentOfTheFollowingTick) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartingTimes, NextTickTest, ::testing::Values(0.0, 1.0, 43200.25, 86399.95));
+INSTANTIATE_TEST_SUITE_P(StartingTimes, NextTickTest,
+                         ::testing::Values(ClockCase{"Midnight", 0.0, 1}, ClockCase{"OneSecond", 1.0, 1},
+                                           ClockCase{"Noon", 43200.25, 1}, ClockCase{"BeforeMidnight", 86399.95, 1},
+                                           ClockCase{"NoonFaster", 43200.25, 7},
+                                           ClockCase{"BeforeMidnightFastest", 86399.95, 64}),
+                         CaseName{});
 
 struct LocalTimeCase {
   const char* name;

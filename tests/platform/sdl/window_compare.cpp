@@ -8,7 +8,10 @@
 //     the velocity entry of the first shot: "2" at the menu and F1, sent
 //     while the system clock went from KEYS_FROM_NS to KEYS_TO_NS
 //     (nanoseconds since 1970), then ANGLE and Enter typed, and VELOCITY
-//     without Enter.
+//     without Enter;
+//   window_compare keys SHOT.png KEY_FILE FROM_TICK TO_TICK
+//     a picture of the game that the key file plays, at the end of one of the
+//     ticks FROM_TICK to TO_TICK.
 //
 // The battlefield's random numbers and the wind are seeded from the clock,
 // and a key reaches the game a little after it was sent, later still on a
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/recording/key_file.h"
 #include "platform/sdl/pc_timing.h"
 #include "platform/sdl/picture_layout.h"
 #include "support/headless_game.h"
@@ -178,13 +182,37 @@ int compareEntry(const RgbPicture& shot, const EntryKeys& keys) {
                 "the entry: at best " + (best ? describe(*best) + ", " + bestMoment : std::string("no picture")));
 }
 
+int compareKeyFile(const RgbPicture& shot, const std::string& keyFile, std::uint32_t fromTick, std::uint32_t toTick) {
+  KeySchedule schedule;
+  try {
+    schedule = readKeyFile(keyFile);
+  } catch (const KeyFileRefused& error) {
+    std::fprintf(stderr, "window_compare: %s\n", error.what());
+    return 2;
+  }
+  HeadlessGame game(schedule.startCentiseconds.value_or(kNoonCentiseconds));
+  for (const ScheduledInput& input : schedule.inputs) game.device.schedule(input.tick, input.input);
+  const std::string moment = keyFile + " between ticks " + std::to_string(fromTick) + " and " + std::to_string(toTick);
+  std::optional<Mismatch> best;
+  for (const Picture& picture : picturesOf(game, fromTick, toTick)) {
+    const Mismatch mismatch = compare(shot, picture, BlinkPhase::Shown);
+    if (mismatch.count == 0) return report(true, "a picture of " + moment);
+    if (!best || mismatch.count < best->count) best = mismatch;
+  }
+  std::string failure = moment + ": at best ";
+  failure += best ? describe(*best) : "no picture";
+  return report(false, failure);
+}
+
 int run(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const bool menu = what == "menu" && argc == 3;
   const bool entry = what == "entry" && argc == 7;
-  if (!menu && !entry) {
+  const bool keyFile = what == "keys" && argc == 6;
+  if (!menu && !entry && !keyFile) {
     std::fprintf(stderr,
-                 "usage: window_compare menu SHOT.png | entry SHOT.png KEYS_FROM_NS KEYS_TO_NS ANGLE VELOCITY\n");
+                 "usage: window_compare menu SHOT.png | entry SHOT.png KEYS_FROM_NS KEYS_TO_NS ANGLE VELOCITY |\n"
+                 "                      keys SHOT.png KEY_FILE FROM_TICK TO_TICK\n");
     return 2;
   }
   const auto shot = testing::readPngAsRgb(argv[2]);
@@ -193,6 +221,10 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (menu) return compareMenu(*shot);
+  if (keyFile) {
+    return compareKeyFile(*shot, argv[3], static_cast<std::uint32_t>(std::atoll(argv[4])),
+                          static_cast<std::uint32_t>(std::atoll(argv[5])));
+  }
   return compareEntry(*shot, {std::atoll(argv[3]), std::atoll(argv[4]), argv[5], argv[6]});
 }
 

@@ -1,9 +1,10 @@
 #!/bin/sh
 # The game in a real window under Xvfb: keys pressed through the X server,
 # screenshots of the window checked against the headless game, PrintScreen,
-# and the window closed as a window manager closes it.
+# the window closed as a window manager closes it, and a game recorded with
+# real key presses, replayed headless and played back in the window.
 #
-#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE
+#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE KESTOVAN_REPLAY
 #
 # Every step waits for what it needs to see, within a bound of its own. On a
 # failure it shows everything the game, Xvfb and the sanitizers printed.
@@ -13,6 +14,7 @@ set -eu
 game=$1
 compare=$2
 close=$3
+replay=$4
 for tool in Xvfb xdotool import identify; do
   if ! command -v "$tool" > /dev/null; then
     echo "window_test.sh: $tool is missing: skipped"
@@ -204,4 +206,116 @@ game_pid=
 # says the bell stays silent.
 [ "$(grep -cv 'the screenshot was not saved' "$work/err")" -le 1 ] || fail "more than one line on standard error"
 for report in "$work"/sanitizer.*; do [ -e "$report" ] && fail "a sanitizer reported a fault"; done
+
+# --- Recording and playing back ---
+
+# start_game NAME ARGUMENTS...: the game with the arguments, its window
+# found and focused; its output in $work/NAME.out and .err.
+start_game() {
+  run=$1
+  shift
+  "$game" "$@" > "$work/$run.out" 2> "$work/$run.err" &
+  game_pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+  [ -n "$window" ] || fail "no window appeared for $*"
+  xdotool windowfocus --sync "$window"
+}
+
+# await_end SECONDS: the game has ended within SECONDS, with 0.
+await_end() {
+  for _ in $(seq $(($1 * 10))); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2> /dev/null && fail "the $run run did not end"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" = 0 ] || fail "the $run run ended with $status: $(cat "$work/$run.err")"
+}
+
+# The window's size from the command line. (Full screen needs a window
+# manager, which Xvfb has not.)
+start_game sized --window 640x480 --mute
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 640x480 ] || fail "the window asked for as 640x480 is $geometry"
+"$close" "$window"
+await_end 10
+
+# The title, the menu, a shot straight up that falls back onto the ground,
+# a burst of keys while it flies (taken a frame a key), the explosion, Esc.
+ns_per_tick=54925494 # 65536 / 1193182 s
+
+# Each key is pressed once the game has taken the one before, as the
+# recording shows.
+keys=$work/game.keys
+keys_taken() { [ "$(grep -c '^[0-9]' "$keys" 2> /dev/null)" -ge "$1" ]; }
+press() {
+  count=$1
+  shift
+  x "$@"
+  wait_until 30 "the game did not take the keys of xdotool $*" keys_taken "$count"
+}
+start_game record --record "$keys" --mute
+press 1 key space
+press 2 key 2
+press 3 key F1
+press 5 type 90
+press 6 key Return
+press 8 type 30
+press 9 key Return
+# The rock flies for 70 frames and its explosion lasts 6: Esc comes 110
+# ticks after the velocity was taken, by the game's own clock, which falls
+# behind the system's by a second at most.
+velocity_taken_ns=$(date +%s%N)
+press 14 type --delay 40 burst
+ticks_since_velocity() { [ $((($(date +%s%N) - velocity_taken_ns) / ns_per_tick)) -ge "$1" ]; }
+wait_until 30 "110 ticks did not pass" ticks_since_velocity 110
+x key Escape
+await_end 10
+summary=$(cat "$work/record.out")
+echo "window_test.sh: recorded $(grep -c '^[0-9]' "$keys") keys: $summary"
+case $summary in
+  "outcome=quit frames="*" ticks="*) ;;
+  *) fail "the recording printed \"$summary\"" ;;
+esac
+[ "$(tail -n 1 "$keys")" = "# $summary" ] || fail "the key file does not end with its summary: $(cat "$keys")"
+"$replay" --keys "$keys" --trace "$work/trace.jsonl" > "$work/replayed" || fail "the recording did not replay"
+[ "$(cat "$work/replayed")" = "$summary" ] ||
+  fail "the recording replays as \"$(cat "$work/replayed")\", not \"$summary\": $(cat "$keys")"
+launched=$(sed -n 's/.*"event":"launch","tick":\([0-9]*\).*/\1/p' "$work/trace.jsonl")
+exploded=$(sed -n 's/.*"event":"explode","tick":\([0-9]*\).*/\1/p' "$work/trace.jsonl")
+[ -n "$launched" ] && [ -n "$exploded" ] || fail "the recorded shot hit nothing: $(cat "$keys")"
+in_flight=$(awk -v from="$launched" -v to="$exploded" '$1 > from && $1 < to && $2 ~ /^[burst]$/' "$keys" | wc -l)
+[ "$in_flight" -ge 2 ] || fail "the burst did not come while the rock flew (ticks $launched to $exploded): $(cat "$keys")"
+
+# Played back at the game's pace, the window shows the pictures of the
+# headless run while the rock flies, a new one every tick: each screenshot
+# is one of them, of a tick no later than the time since the program was
+# started and no more than a few seconds earlier (the window opens first,
+# and a busy machine holds the game back).
+ticks_since_start() { echo $((($(date +%s%N) - start_ns) / ns_per_tick)); }
+start_ns=$(date +%s%N)
+start_game play --play "$keys" --mute
+for tick in $((launched + 10)) $((launched + 30)) $((launched + 50)); do
+  while [ "$(ticks_since_start)" -lt "$tick" ]; do sleep 0.02; done
+  import -window "$window" "$work/play$tick.png"
+  to_tick=$(($(ticks_since_start) + 1))
+  from_tick=$((to_tick > 60 ? to_tick - 60 : 0))
+  "$compare" keys "$work/play$tick.png" "$keys" "$from_tick" "$to_tick" ||
+    fail "the playback's screenshot near tick $tick is no picture of the headless run"
+done
+await_end 20
+[ "$(cat "$work/play.out")" = "$summary" ] || fail "the playback printed \"$(cat "$work/play.out")\", not \"$summary\""
+
+# Eight times as fast, the same game.
+start_game fast --play "$keys" --speed 8 --mute
+await_end 10
+[ "$(cat "$work/fast.out")" = "$summary" ] || fail "at 8 times the pace it printed \"$(cat "$work/fast.out")\""
+
+# Esc on the keyboard ends a playback where it stands.
+start_game stopped --play "$keys" --mute
+x key Escape
+await_end 10
+case $(cat "$work/stopped.out") in
+  "outcome=playing frames="*" ticks="*) ;;
+  *) fail "a playback stopped by Esc printed \"$(cat "$work/stopped.out")\"" ;;
+esac
 echo "window_test.sh: passed"

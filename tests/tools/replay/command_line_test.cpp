@@ -21,6 +21,7 @@ TEST(CommandLineTest, NothingGivenRunsAtNoonWithoutKeysOrOutputs) {
   ASSERT_TRUE(std::holds_alternative<CommandLine>(commandLine));
   const CommandLine& given = std::get<CommandLine>(commandLine);
   EXPECT_EQ(given.settings.startCentiseconds, kNoonCentiseconds);
+  EXPECT_FALSE(given.startCentiseconds);
   EXPECT_FALSE(given.keyFile);
   EXPECT_FALSE(given.settings.maxTicks);
   EXPECT_FALSE(given.settings.tracePath || given.settings.framesDirectory || given.settings.finalPicturePath ||
@@ -33,7 +34,7 @@ TEST(CommandLineTest, EveryOptionWithItsValueNextOrAfterEquals) {
                                    "--final", "end.png", "--gif", "game.gif", "--max-ticks=600"});
   ASSERT_TRUE(std::holds_alternative<CommandLine>(commandLine)) << std::get<std::string>(commandLine);
   const CommandLine& given = std::get<CommandLine>(commandLine);
-  EXPECT_EQ(given.settings.startCentiseconds, 8639999u);
+  EXPECT_EQ(given.startCentiseconds, 8639999u);
   EXPECT_EQ(given.keyFile, "-");
   EXPECT_EQ(given.settings.tracePath, "t.jsonl");
   EXPECT_EQ(given.settings.framesDirectory, "pictures");
@@ -67,6 +68,7 @@ const BadArguments kBadArguments[] = {
     {"Positional", {"keys.txt"}, "unexpected argument \"keys.txt\""},
     {"LoneDash", {"-"}, "unexpected argument \"-\""},
     {"MissingValue", {"--keys"}, "--keys needs a value"},
+    {"ValueForHelp", {"--help=yes"}, "--help takes no value"},
     {"EmptyFileName", {"--trace="}, "--trace needs a file name"},
     {"EmptyDirectory", {"--frames", ""}, "--frames needs a directory"},
     {"FramesToStandardOutput", {"--frames", "-"}, "--frames writes a file a tick and cannot write standard output"},
@@ -82,12 +84,6 @@ const BadArguments kBadArguments[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadArgumentsTest, ::testing::ValuesIn(kBadArguments), CaseName{});
-
-TEST(TimeOfDayTest, CountsHundredthsSinceMidnight) {
-  EXPECT_EQ(parseTimeOfDay("00:00:00.00"), 0u);
-  EXPECT_EQ(parseTimeOfDay("01:02:03.04"), ((1u * 60 + 2) * 60 + 3) * 100 + 4);
-  EXPECT_EQ(parseTimeOfDay("1:02:03.045"), std::nullopt);
-}
 
 }  // namespace
 }  // namespace kestovan::replay

@@ -13,13 +13,13 @@
 
 #include "platform/output_file.h"
 #include "platform/picture_render.h"
+#include "platform/recording/key_file.h"
 #include "support/case_name.h"
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
 #include "support/temporary_folder.h"
 #include "tools/replay/command_line.h"
-#include "tools/replay/key_file.h"
 #include "tools/replay/trace_field.h"
 
 namespace kestovan::replay {
@@ -29,7 +29,9 @@ using testing::CaseName;
 
 namespace fs = std::filesystem;
 
-KeySchedule keysOf(std::string_view text) { return std::get<KeySchedule>(parseKeySchedule(text)); }
+std::vector<ScheduledInput> keysOf(std::string_view text) {
+  return std::get<KeySchedule>(parseKeySchedule(text)).inputs;
+}
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -99,8 +101,8 @@ TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
   const ReplayResult result = runReplay(settings);
 
   EXPECT_EQ(exitCodeOf(result), 0);
-  EXPECT_TRUE(summaryLine(result).starts_with(std::string("outcome=") + game.outcome + " frames="))
-      << summaryLine(result);
+  EXPECT_TRUE(summaryLine(result.summary).starts_with(std::string("outcome=") + game.outcome + " frames="))
+      << summaryLine(result.summary);
   const std::vector<std::string> trace = linesOf(*settings.tracePath);
   std::vector<std::string> frames;
   std::vector<std::string> explosionSizes;
@@ -108,16 +110,16 @@ TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
     if (isFrame(line)) frames.push_back(line);
     if (traceField(line, "event") == "\"explode\"") explosionSizes.push_back(traceField(line, "size"));
   }
-  ASSERT_EQ(static_cast<int>(frames.size()), result.frames);
+  ASSERT_EQ(static_cast<int>(frames.size()), result.summary.frames);
   EXPECT_EQ(traceField(frames.front(), "frame"), "1");
-  EXPECT_EQ(traceField(frames.back(), "frame"), std::to_string(result.frames));
+  EXPECT_EQ(traceField(frames.back(), "frame"), std::to_string(result.summary.frames));
   EXPECT_EQ(std::stof(traceField(frames.back(), "outcome")), game.outcomeValue);
-  EXPECT_LE(std::stoul(traceField(frames.back(), "tick")), result.ticks);
+  EXPECT_LE(std::stoul(traceField(frames.back(), "tick")), result.summary.ticks);
   EXPECT_EQ(explosionSizes, std::vector<std::string>(game.explosionSizes.begin(), game.explosionSizes.end()));
 
   // The same keys on a device of our own: the picture before the text mode.
   testing::HeadlessGame reference;
-  for (const ScheduledKey& key : settings.keys) reference.press(key.tick, key.key);
+  for (const ScheduledInput& key : settings.keys) reference.device.schedule(key.tick, key.input);
   reference.runProgram();
   const Picture& expected = *reference.device.lastPicture();
   const std::optional<testing::PngContents> final = testing::readPng(*settings.finalPicturePath);
@@ -147,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Games, WholeGameTest, ::testing::ValuesIn(kWholeGames),
 
 TEST_F(ReplayTest, TheExampleKeyFileWins) {
   ReplaySettings settings;
-  settings.keys = readKeyFile(KESTOVAN_EXAMPLES_DIR "/won-game.keys");
-  EXPECT_TRUE(summaryLine(runReplay(settings)).starts_with("outcome=won "));
+  settings.keys = readKeyFile(KESTOVAN_EXAMPLES_DIR "/won-game.keys").inputs;
+  EXPECT_TRUE(summaryLine(runReplay(settings).summary).starts_with("outcome=won "));
 }
 
 TEST_F(ReplayTest, SameSettingsGiveTheSameBytes) {
@@ -160,7 +162,7 @@ TEST_F(ReplayTest, SameSettingsGiveTheSameBytes) {
   const ReplayResult first = runReplay(withEveryOutput(settings, directory / "first"));
   const ReplayResult second = runReplay(withEveryOutput(settings, directory / "second"));
 
-  EXPECT_EQ(summaryLine(first), summaryLine(second));
+  EXPECT_EQ(summaryLine(first.summary), summaryLine(second.summary));
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(directory / "first")) {
     if (!entry.is_regular_file()) continue;
@@ -168,7 +170,7 @@ TEST_F(ReplayTest, SameSettingsGiveTheSameBytes) {
     const fs::path twin = directory / "second" / fs::relative(entry.path(), directory / "first");
     ASSERT_TRUE(contentsOf(entry.path()) == contentsOf(twin)) << twin;
   }
-  EXPECT_EQ(files, first.ticks + 3);  // a picture per tick, the trace, the final picture and the GIF
+  EXPECT_EQ(files, first.summary.ticks + 3);  // a picture per tick, the trace, the final picture and the GIF
 }
 
 TEST_F(ReplayTest, StopsAtTheTickLimitWithThePictureOfTheLastTick) {
@@ -180,8 +182,8 @@ TEST_F(ReplayTest, StopsAtTheTickLimitWithThePictureOfTheLastTick) {
 
   EXPECT_EQ(result.end, RunEnd::TickLimit);
   EXPECT_EQ(exitCodeOf(result), 3);
-  EXPECT_EQ(result.ticks, 40u);
-  EXPECT_TRUE(summaryLine(result).starts_with("outcome=playing frames="));
+  EXPECT_EQ(result.summary.ticks, 40u);
+  EXPECT_TRUE(summaryLine(result.summary).starts_with("outcome=playing frames="));
   EXPECT_TRUE(fs::exists(directory / "frames" / "000039.png"));
   EXPECT_FALSE(fs::exists(directory / "frames" / "000040.png"));
   EXPECT_TRUE(contentsOf(directory / "final.png") == contentsOf(directory / "frames" / "000039.png"));
@@ -212,7 +214,8 @@ TEST_F(ReplayTest, TheGifPlaysAtTheClocksPaceThenHoldsTheEnd) {
   const ReplayResult result = runReplay(settings);
 
   constexpr int kEndHeld_cs = 300;
-  EXPECT_EQ(gifDuration_cs(*settings.gifPath), std::llround(result.ticks * 100 / kTicksPerSecond) + kEndHeld_cs);
+  EXPECT_EQ(gifDuration_cs(*settings.gifPath),
+            std::llround(result.summary.ticks * 100 / kTicksPerSecond) + kEndHeld_cs);
 }
 
 TEST_F(ReplayTest, AnOutputThatCannotBeWrittenIsAnError) {

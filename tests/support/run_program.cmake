@@ -1,15 +1,21 @@
-# Runs kestovan-replay and checks how it ends: cmake -DREPLAY=<program>
+# Runs a program and checks how it ends: cmake -DPROGRAM=<program>
 # -DARGUMENTS=<arguments joined by |> [-DINPUT=<file for standard input>]
-# -DEXIT_CODE=<n> -DOUTPUT=<regex of standard output> -DERROR=<regex of
-# standard error> [-DABSENT=<file that must not exist afterwards>] -P run_replay.cmake
+# [-DNO_DISPLAY=ON, to run it where no window can open] -DEXIT_CODE=<n>
+# -DOUTPUT=<regex of standard output> -DERROR=<regex of standard error>
+# [-DABSENT=<file that must not exist afterwards>] -P run_program.cmake
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 if(NOT INPUT)
   set(INPUT /dev/null)
 endif()
+if(NO_DISPLAY)
+  unset(ENV{DISPLAY})
+  unset(ENV{WAYLAND_DISPLAY})
+  unset(ENV{SDL_VIDEODRIVER})
+endif()
 if(ABSENT)
   file(REMOVE "${ABSENT}")
 endif()
-execute_process(COMMAND "${REPLAY}" ${arguments} INPUT_FILE "${INPUT}"
+execute_process(COMMAND "${PROGRAM}" ${arguments} INPUT_FILE "${INPUT}"
   RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE error)
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, not ${EXIT_CODE}\nstdout: ${output}\nstderr: ${error}")

@@ -1,4 +1,4 @@
-#include "tools/replay/key_file.h"
+#include "platform/recording/key_file.h"
 
 #include <fcntl.h>
 
@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tools/replay/replay.h"
-
-namespace kestovan::replay {
+namespace kestovan {
 
 namespace {
 
@@ -43,10 +41,10 @@ class KeyFileLines {
     do {
       count = ::read(descriptor_, block.data(), block.size());
     } while (count < 0 && errno == EINTR);
-    if (count < 0) throw ReplayError("cannot read " + shownName_ + ": " + std::strerror(errno));
+    if (count < 0) throw KeyFileRefused("cannot read " + shownName_ + ": " + std::strerror(errno));
     bytesRead_ += static_cast<std::size_t>(count);
     if (bytesRead_ > kLargestKeyFile)
-      throw ReplayError("cannot read " + shownName_ + ": it is longer than " + megabytes(kLargestKeyFile));
+      throw KeyFileRefused("cannot read " + shownName_ + ": it is longer than " + megabytes(kLargestKeyFile));
     return static_cast<std::size_t>(count);
   }
 
@@ -63,7 +61,7 @@ class KeyFileLines {
   }
 
   [[noreturn]] void failOnLine(const std::string& reason) const {
-    throw ReplayError(shownName_ + ":" + std::to_string(lineNumber_) + ": " + reason);
+    throw KeyFileRefused(shownName_ + ":" + std::to_string(lineNumber_) + ": " + reason);
   }
 
   int descriptor_;
@@ -78,7 +76,7 @@ class KeyFileLines {
 class OpenedFile {
  public:
   explicit OpenedFile(const std::string& file) : descriptor_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor_ < 0) throw ReplayError("cannot read " + file + ": " + std::strerror(errno));
+    if (descriptor_ < 0) throw KeyFileRefused("cannot read " + file + ": " + std::strerror(errno));
   }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
@@ -98,4 +96,4 @@ KeySchedule readKeyFile(const std::string& keyFile, int standardInput) {
   return KeyFileLines(file.descriptor(), keyFile).read();
 }
 
-}  // namespace kestovan::replay
+}  // namespace kestovan

@@ -1,6 +1,6 @@
 // The settings file: a few `key = value` lines that a person can edit, read
 // at every start and updated in place when the player changes the window.
-#include "program/settings_file.h"
+#include "command_line/settings_file.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "command_line/kestovan_command_line.h"
 #include "platform/ascii_text.h"
 #include "platform/output_file.h"
 
@@ -32,13 +33,6 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::optional<int> wholeNumber(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // One key of the file: its name, what it does, and how its value reads and
 // writes.
 struct Key {
@@ -46,8 +40,8 @@ struct Key {
   std::string_view help;     // the comment line written above it
   std::string_view example;  // the value a new file shows, commented out
   std::string_view wants;    // what a bad value is told it should be
-  std::function<bool(std::string_view, Settings&)> read;
-  std::function<std::optional<std::string>(const Settings&)> write;
+  std::function<bool(std::string_view, KeptSettings&)> read;
+  std::function<std::optional<std::string>(const KeptSettings&)> write;
 };
 
 template <typename Choice>
@@ -63,19 +57,10 @@ bool readChoice(std::string_view value, std::string_view first, std::string_view
   return true;
 }
 
-bool readWindowSize(std::string_view value, Settings& settings) {
-  const auto cross = value.find_first_of("xX");
-  if (cross == std::string_view::npos) return false;
-  const auto width = wholeNumber(value.substr(0, cross));
-  const auto height = wholeNumber(value.substr(cross + 1));
-  if (!width || !height) return false;
-  const WindowSize size{*width, *height};
-  if (size.width < kSmallestWindow.width || size.height < kSmallestWindow.height || size.width > kLargestWindow.width ||
-      size.height > kLargestWindow.height) {
-    return false;
-  }
-  settings.window = size;
-  return true;
+bool readWindowSize(std::string_view value, KeptSettings& settings) {
+  const std::optional<sdl::Size> size = parseWindowSize(value);
+  if (size) settings.size = size;
+  return size.has_value();
 }
 
 const std::array<Key, 3>& keys() {
@@ -83,26 +68,26 @@ const std::array<Key, 3>& keys() {
       {"fullscreen",
        "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)", "no",
        "yes or no",
-       [](std::string_view value, Settings& s) {
-         return readChoice(value, "yes", "no", DisplayChoice::FullScreen, DisplayChoice::Window, s.display);
+       [](std::string_view value, KeptSettings& s) {
+         return readChoice(value, "yes", "no", sdl::WindowMode::FullScreen, sdl::WindowMode::Windowed, s.mode);
        },
-       [](const Settings& s) -> std::optional<std::string> {
-         if (!s.display) return std::nullopt;
-         return std::string(*s.display == DisplayChoice::FullScreen ? "yes" : "no");
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.mode) return std::nullopt;
+         return std::string(*s.mode == sdl::WindowMode::FullScreen ? "yes" : "no");
        }},
       {"window", "# window: the window's size in pixels, WIDTHxHEIGHT, 320x240 at least (a resize keeps it)",
-       "1280x960", "WIDTHxHEIGHT, from 320x240 to 16384x16384", readWindowSize,
-       [](const Settings& s) -> std::optional<std::string> {
-         if (!s.window) return std::nullopt;
-         return std::to_string(s.window->width) + "x" + std::to_string(s.window->height);
+       "1280x960", kWindowSizeForm, readWindowSize,
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.size) return std::nullopt;
+         return std::to_string(s.size->width) + "x" + std::to_string(s.size->height);
        }},
       {"bell", "# bell: on rings the bell when the number entry refuses a key, off keeps it silent", "on", "on or off",
-       [](std::string_view value, Settings& s) {
-         return readChoice(value, "on", "off", BellChoice::On, BellChoice::Off, s.bell);
+       [](std::string_view value, KeptSettings& s) {
+         return readChoice(value, "on", "off", sdl::Sound::On, sdl::Sound::Muted, s.sound);
        },
-       [](const Settings& s) -> std::optional<std::string> {
-         if (!s.bell) return std::nullopt;
-         return std::string(*s.bell == BellChoice::On ? "on" : "off");
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.sound) return std::nullopt;
+         return std::string(*s.sound == sdl::Sound::On ? "on" : "off");
        }},
   }};
   return kKeys;
@@ -155,9 +140,10 @@ std::string lineOf(const Key& key, const std::string& value) { return std::strin
 
 }  // namespace
 
-Settings Settings::overriddenBy(const Settings& other) const {
-  return {other.display ? other.display : display, other.window ? other.window : window,
-          other.bell ? other.bell : bell};
+void KeptSettings::applyTo(sdl::WindowSettings& window) const {
+  if (mode) window.mode = *mode;
+  if (size) window.size = *size;
+  if (sound) window.sound = *sound;
 }
 
 std::optional<std::filesystem::path> settingsFilePath() {
@@ -173,13 +159,13 @@ std::optional<std::filesystem::path> settingsFilePath() {
   return folder / "kestovan" / "kestovan.conf";
 }
 
-Settings readSettingsFile(const std::filesystem::path& file, std::ostream& problems) {
+KeptSettings readSettingsFile(const std::filesystem::path& file, std::ostream& problems) {
   const FileLines fileLines = linesOf(file);
   if (fileLines.unreadable) {
     problems << "kestovan: " << *fileLines.unreadable << "; the settings are left at their defaults\n";
     return {};
   }
-  Settings settings;
+  KeptSettings settings;
   for (std::size_t number = 1; number <= fileLines.lines.size(); ++number) {
     const auto assignment = assignmentIn(fileLines.lines[number - 1]);
     if (!assignment) continue;
@@ -195,7 +181,7 @@ Settings readSettingsFile(const std::filesystem::path& file, std::ostream& probl
   return settings;
 }
 
-void writeSettingsFile(const std::filesystem::path& file, const Settings& changes, std::ostream& problems) {
+void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& changes, std::ostream& problems) {
   FileLines fileLines = linesOf(file);
   if (fileLines.unreadable) {
     problems << "kestovan: " << *fileLines.unreadable << "; the settings were not saved\n";

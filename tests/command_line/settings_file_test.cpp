@@ -1,4 +1,4 @@
-#include "program/settings_file.h"
+#include "command_line/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class SettingsFileTest : public ::testing::Test {
 struct ReadCase {
   const char* name;
   const char* text;  // the file, or null for none
-  Settings settings;
+  KeptSettings settings;
   const char* problem;  // the one line told, after the file's name; "" for none
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -59,17 +59,17 @@ const ReadCase kReadCases[] = {
     {"Empty", "", {}, ""},
     {"EveryKey",
      "# comment\nfullscreen = yes\nwindow = 1024x768\nbell = off\n",
-     {DisplayChoice::FullScreen, WindowSize{1024, 768}, BellChoice::Off},
+     {sdl::WindowMode::FullScreen, sdl::Size{1024, 768}, sdl::Sound::Muted},
      ""},
     {"SpacesAndCaseAsAPersonTypesThem",
      "  Fullscreen=NO\t\n\twindow   =  640X480\nBELL = On\r\n",
-     {DisplayChoice::Window, WindowSize{640, 480}, BellChoice::On},
+     {sdl::WindowMode::Windowed, sdl::Size{640, 480}, sdl::Sound::On},
      ""},
-    {"SmallestWindow", "window = 320x240\n", {std::nullopt, WindowSize{320, 240}, std::nullopt}, ""},
-    {"LastLineOfAKeyWins", "bell = on\nbell = off\n", {std::nullopt, std::nullopt, BellChoice::Off}, ""},
+    {"SmallestWindow", "window = 320x240\n", {std::nullopt, sdl::Size{320, 240}, std::nullopt}, ""},
+    {"LastLineOfAKeyWins", "bell = on\nbell = off\n", {std::nullopt, std::nullopt, sdl::Sound::Muted}, ""},
     {"UnknownKey",
      "volume = 11\nbell = off\n",
-     {std::nullopt, std::nullopt, BellChoice::Off},
+     {std::nullopt, std::nullopt, sdl::Sound::Muted},
      ":1: unknown setting \"volume\", ignored"},
     {"LineWithoutAValue", "fullscreen\n", {}, ":1: \"\" is no value for fullscreen (yes or no), ignored"},
     {"BadChoice", "fullscreen = maybe\n", {}, ":1: \"maybe\" is no value for fullscreen (yes or no), ignored"},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadSettingsTest, ::testing::ValuesIn(kReadCases
 // test.
 TEST_F(SettingsFileTest, UnreadableFileIsToldAndLeavesTheDefaults) {
   std::filesystem::create_directory(file());
-  EXPECT_EQ(readSettingsFile(file(), problems), Settings{});
+  EXPECT_EQ(readSettingsFile(file(), problems), KeptSettings{});
   EXPECT_EQ(problems.str(),
             "kestovan: cannot read " + file().string() + ": Is a directory; the settings are left at their defaults\n");
 }
@@ -100,7 +100,7 @@ TEST_F(SettingsFileTest, UnreadableFileIsToldAndLeavesTheDefaults) {
 // --- Writing ---
 
 TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
-  writeSettingsFile(file(), {DisplayChoice::FullScreen, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
   EXPECT_EQ(contentsOf(file()),
             "# KESTOVAN's settings; the command line overrides them for one run.\n"
@@ -110,12 +110,13 @@ TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
             "# window = 1280x960\n"
             "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
             "# bell = on\n");
-  EXPECT_EQ(readSettingsFile(file(), problems), (Settings{DisplayChoice::FullScreen, std::nullopt, std::nullopt}));
+  EXPECT_EQ(readSettingsFile(file(), problems),
+            (KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}));
 }
 
 TEST_F(SettingsFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
   writeFile(file(), "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n");
-  writeSettingsFile(file(), {std::nullopt, WindowSize{1024, 768}, std::nullopt}, problems);
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
   EXPECT_EQ(contentsOf(file()),
             "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
@@ -124,19 +125,20 @@ TEST_F(SettingsFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
 }
 
 TEST_F(SettingsFileTest, AFileWrittenOnceAndAgainKeepsBothChanges) {
-  writeSettingsFile(file(), {DisplayChoice::FullScreen, std::nullopt, std::nullopt}, problems);
-  writeSettingsFile(file(), {std::nullopt, WindowSize{640, 480}, std::nullopt}, problems);
-  writeSettingsFile(file(), {DisplayChoice::Window, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::Windowed, std::nullopt, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
-  EXPECT_EQ(readSettingsFile(file(), problems), (Settings{DisplayChoice::Window, WindowSize{640, 480}, std::nullopt}));
+  EXPECT_EQ(readSettingsFile(file(), problems),
+            (KeptSettings{sdl::WindowMode::Windowed, sdl::Size{640, 480}, std::nullopt}));
   EXPECT_EQ(contentsOf(file()).find("# window = "), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, MakesTheFoldersItLives) {
   const std::filesystem::path deep = folder.path() / "config" / "kestovan" / "kestovan.conf";
-  writeSettingsFile(deep, {std::nullopt, std::nullopt, BellChoice::Off}, problems);
+  writeSettingsFile(deep, {std::nullopt, std::nullopt, sdl::Sound::Muted}, problems);
   EXPECT_EQ(problems.str(), "");
-  EXPECT_EQ(readSettingsFile(deep, problems).bell, BellChoice::Off);
+  EXPECT_EQ(readSettingsFile(deep, problems).sound, sdl::Sound::Muted);
 }
 
 // A full disk stands in for every failing write: the old file stays whole.
@@ -145,7 +147,7 @@ TEST_F(SettingsFileTest, FailingWriteLeavesTheOldFile) {
   writeFile(file(), old);
   {
     const testing::FileSizeLimit fullDisk(16);
-    writeSettingsFile(file(), {DisplayChoice::FullScreen, std::nullopt, std::nullopt}, problems);
+    writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
   }
   EXPECT_EQ(contentsOf(file()), old);
   EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
@@ -155,8 +157,8 @@ TEST_F(SettingsFileTest, FailingWriteLeavesTheOldFile) {
 
 TEST_F(SettingsFileTest, FileThatCannotBeMadeIsTold) {
   writeFile(folder.path() / "plain", "");
-  writeSettingsFile(folder.path() / "plain" / "kestovan.conf", {DisplayChoice::FullScreen, std::nullopt, std::nullopt},
-                    problems);
+  writeSettingsFile(folder.path() / "plain" / "kestovan.conf",
+                    {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
   EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
 }
 
@@ -208,11 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"NoHomeAtAll", nullptr, nullptr, std::nullopt}),
     CaseName{});
 
-TEST(SettingsTest, TheCommandLineWinsWhereItSaysSomething) {
-  const Settings file{DisplayChoice::FullScreen, WindowSize{800, 600}, BellChoice::Off};
-  const Settings commandLine{DisplayChoice::Window, std::nullopt, std::nullopt};
-  EXPECT_EQ(file.overriddenBy(commandLine), (Settings{DisplayChoice::Window, WindowSize{800, 600}, BellChoice::Off}));
-  EXPECT_EQ(file.overriddenBy({}), file);
+TEST(SettingsTest, KeptChoicesChangeOnlyWhatTheyName) {
+  sdl::WindowSettings window;
+  window.clockSpeed = 8;
+  KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, sdl::Sound::Muted}.applyTo(window);
+  EXPECT_EQ(window.mode, sdl::WindowMode::FullScreen);
+  EXPECT_FALSE(window.size);
+  EXPECT_EQ(window.sound, sdl::Sound::Muted);
+  EXPECT_EQ(window.clockSpeed, 8u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/replay/key_schedule.h"
+#include "platform/recording/key_schedule.h"
 
 #include <algorithm>
 #include <array>
@@ -8,39 +8,14 @@
 
 #include "platform/ascii_text.h"
 #include "platform/keys.h"
+#include "platform/recording/key_names.h"
+#include "platform/recording/time_of_day.h"
 
-namespace kestovan::replay {
+namespace kestovan {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-constexpr std::array kNamedKeys{
-    NamedKey{"Esc", keys::kEsc},
-    NamedKey{"Enter", keys::kEnter},
-    NamedKey{"Backspace", keys::kBackspace},
-    NamedKey{"Tab", keys::kTab},
-    NamedKey{"Ins", keys::kIns},
-    NamedKey{"Del", keys::kDel},
-    NamedKey{"Home", keys::kHome},
-    NamedKey{"End", keys::kEnd},
-    NamedKey{"PgUp", keys::kPgUp},
-    NamedKey{"PgDn", keys::kPgDn},
-    NamedKey{"Up", keys::kUp},
-    NamedKey{"Down", keys::kDown},
-    NamedKey{"Left", keys::kLeft},
-    NamedKey{"Right", keys::kRight},
-    NamedKey{"Ctrl+Left", keys::kCtrlLeft},
-    NamedKey{"Ctrl+Right", keys::kCtrlRight},
-    NamedKey{"Ctrl+Home", keys::kCtrlHome},
-    NamedKey{"Ctrl+End", keys::kCtrlEnd},
-    NamedKey{"Ctrl+C", keys::kCtrlC},
-    NamedKey{"Ctrl+U", keys::kCtrlU},
-    NamedKey{"Space", keys::kSpace},
-};
+constexpr std::string_view kStartWord = "start";
 
 // Messages show at most this much of a bad token.
 constexpr std::size_t kLongestShownToken = 40;
@@ -127,44 +102,33 @@ std::uint32_t tickOf(const Token& token) {
   return static_cast<std::uint32_t>(tick);
 }
 
-// F1..F12 in any letter case.
-std::optional<Key> functionKeyNamed(std::string_view name) {
-  if (name.size() < 2 || name.size() > 3 || !equalsIgnoringCase(name.substr(0, 1), "f") || name[1] == '0')
-    return std::nullopt;
-  int number = 0;
-  for (const char digit : name.substr(1)) {
-    if (!isDigit(digit)) return std::nullopt;
-    number = number * 10 + (digit - '0');
-  }
-  if (number > keys::kFunctionKeyCount) return std::nullopt;
-  return keys::functionKey(number);
-}
-
-Key keyNamed(std::string_view name) {
-  if (name.size() == 1 && isPrintable(name[0])) return keys::character(name[0]);
-  if (const auto functionKey = functionKeyNamed(name)) return *functionKey;
-  for (const NamedKey& named : kNamedKeys) {
-    if (equalsIgnoringCase(name, named.name)) return named.key;
-  }
-  throw LineFault{"unknown key \"" + shownToken(name) + "\""};
-}
-
-void appendKeys(const Token& token, std::uint32_t tick, KeySchedule& schedule) {
+void appendInputs(const Token& token, std::uint32_t tick, std::vector<ScheduledInput>& inputs) {
   if (!token.quoted) {
-    schedule.push_back({tick, keyNamed(token.text)});
+    const std::optional<Input> input = inputNamed(token.text);
+    if (!input) throw LineFault{"unknown key \"" + shownToken(token.text) + "\""};
+    inputs.push_back({tick, *input});
     return;
   }
   if (token.text.empty()) throw LineFault{"the empty text \"\" types nothing"};
   for (const char c : token.text) {
     if (!isPrintable(c)) throw LineFault{"the text holds a character that cannot be typed: " + shownByte(c)};
-    schedule.push_back({tick, keys::character(c)});
+    inputs.push_back({tick, Input{InputKind::Key, keys::character(c)}});
   }
+}
+
+bool isStartLine(std::string_view line) {
+  const std::optional<Token> first = LineTokens(line).next();
+  return first && !first->quoted && equalsIgnoringCase(first->text, kStartWord);
 }
 
 }  // namespace
 
 std::optional<std::string> KeyScheduleReader::addLine(std::string_view line) {
   try {
+    if (isStartLine(line)) {
+      readStart(line);
+      return std::nullopt;
+    }
     LineTokens tokens(line);
     const std::optional<Token> first = tokens.next();
     if (!first) return std::nullopt;
@@ -173,14 +137,30 @@ std::optional<std::string> KeyScheduleReader::addLine(std::string_view line) {
       throw LineFault{"tick " + std::to_string(tick) + " comes before tick " + std::to_string(*previousTick_) +
                       " of an earlier line"};
     }
-    const std::size_t keysBefore = schedule_.size();
-    while (const std::optional<Token> token = tokens.next()) appendKeys(*token, tick, schedule_);
-    if (schedule_.size() == keysBefore) throw LineFault{"no keys after tick " + std::to_string(tick)};
+    const std::size_t inputsBefore = schedule_.inputs.size();
+    while (const std::optional<Token> token = tokens.next()) appendInputs(*token, tick, schedule_.inputs);
+    if (schedule_.inputs.size() == inputsBefore) throw LineFault{"no keys after tick " + std::to_string(tick)};
     previousTick_ = tick;
     return std::nullopt;
   } catch (const LineFault& fault) {
     return fault.reason;
   }
+}
+
+void KeyScheduleReader::readStart(std::string_view line) {
+  if (schedule_.startCentiseconds) throw LineFault{"the start is given twice"};
+  if (previousTick_) throw LineFault{"the start must come before the keys"};
+  LineTokens tokens(line);
+  tokens.next();  // the word itself
+  const std::optional<Token> time = tokens.next();
+  if (!time) throw LineFault{"the start needs a time of day HH:MM:SS.cc"};
+  const std::optional<std::uint32_t> centiseconds = time->quoted ? std::nullopt : parseTimeOfDay(time->text);
+  if (!centiseconds)
+    throw LineFault{"the start wants a time of day HH:MM:SS.cc, not \"" + shownToken(time->text) + "\""};
+  if (const std::optional<Token> more = tokens.next()) {
+    throw LineFault{"unexpected \"" + shownToken(more->text) + "\" after the start"};
+  }
+  schedule_.startCentiseconds = centiseconds;
 }
 
 std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text) {
@@ -197,4 +177,12 @@ std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text) 
   }
 }
 
-}  // namespace kestovan::replay
+std::string startLine(std::uint32_t startTicks) {
+  return std::string(kStartWord) + " " + timeOfDayText(centisecondsAtTick(startTicks));
+}
+
+std::string inputLine(const ScheduledInput& scheduled) {
+  return std::to_string(scheduled.tick) + " " + inputToken(scheduled.input);
+}
+
+}  // namespace kestovan

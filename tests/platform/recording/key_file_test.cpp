@@ -1,4 +1,4 @@
-#include "tools/replay/key_file.h"
+#include "platform/recording/key_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,14 +11,20 @@
 #include "platform/keys.h"
 #include "support/case_name.h"
 #include "support/temporary_folder.h"
-#include "tools/replay/replay.h"
 
-namespace kestovan::replay {
+namespace kestovan {
 namespace {
 
 using testing::CaseName;
 
 namespace fs = std::filesystem;
+
+// The inputs of a key file of keys alone.
+KeySchedule keysAt(std::initializer_list<std::pair<std::uint32_t, Key>> keys) {
+  KeySchedule schedule;
+  for (const auto& [tick, key] : keys) schedule.inputs.push_back({tick, Input{InputKind::Key, key}});
+  return schedule;
+}
 
 class KeyFileTest : public ::testing::Test {
  public:
@@ -43,7 +49,7 @@ class KeyFileTest : public ::testing::Test {
   static std::string refusal(const std::function<void()>& read) {
     try {
       read();
-    } catch (const ReplayError& error) {
+    } catch (const KeyFileRefused& error) {
       return error.what();
     }
     return "the key file was taken";
@@ -57,13 +63,20 @@ class KeyFileTest : public ::testing::Test {
 
 TEST_F(KeyFileTest, StandardInputIsReadForADash) {
   EXPECT_EQ(readKeyFile("-", standardInputHolding("0 Enter\n1 \"2\"\n")),
-            (KeySchedule{{0, keys::kEnter}, {1, keys::character('2')}}));
+            keysAt({{0, keys::kEnter}, {1, keys::character('2')}}));
 }
 
 TEST_F(KeyFileTest, AFileIsReadByName) {
   std::ofstream(temporary.path() / "game.keys") << "0 Enter\n# the menu\n3 2";
   EXPECT_EQ(readKeyFile((temporary.path() / "game.keys").string()),
-            (KeySchedule{{0, keys::kEnter}, {3, keys::character('2')}}));
+            keysAt({{0, keys::kEnter}, {3, keys::character('2')}}));
+}
+
+TEST_F(KeyFileTest, TheStartComesWithTheKeys) {
+  std::ofstream(temporary.path() / "game.keys") << "start 06:00:00.00\n0 Enter\n";
+  KeySchedule expected = keysAt({{0, keys::kEnter}});
+  expected.startCentiseconds = 6 * kCentisecondsPerHour;
+  EXPECT_EQ(readKeyFile((temporary.path() / "game.keys").string()), expected);
 }
 
 TEST_F(KeyFileTest, ABadLineIsReportedWithTheFileAndLine) {
@@ -103,7 +116,7 @@ class KeyFileLimitTest : public KeyFileTest, public ::testing::WithParamInterfac
 TEST_P(KeyFileLimitTest, AreFarAboveAnyGame) {
   const int input = standardInputHolding(GetParam().text());
   if (GetParam().refusal == nullptr) {
-    EXPECT_EQ(readKeyFile("-", input), (KeySchedule{{0, keys::kEsc}}));
+    EXPECT_EQ(readKeyFile("-", input), keysAt({{0, keys::kEsc}}));
   } else {
     EXPECT_EQ(refusal([&] { readKeyFile("-", input); }), GetParam().refusal);
   }
@@ -153,4 +166,4 @@ const Unreadable kUnreadable[] = {
 INSTANTIATE_TEST_SUITE_P(KeyFiles, UnreadableKeyFileTest, ::testing::ValuesIn(kUnreadable), CaseName{});
 
 }  // namespace
-}  // namespace kestovan::replay
+}  // namespace kestovan

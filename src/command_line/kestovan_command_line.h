@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/sdl/window_settings.h"
+
+namespace kestovan {
+
+inline constexpr std::string_view kKestovanUsage =
+    "usage: kestovan [--fullscreen] [--window WIDTHxHEIGHT] [--mute]\n"
+    "                [--record FILE | --play FILE [--speed N]]\n"
+    "Plays KESTOVAN, the artillery game, in a window.\n"
+    "  --fullscreen           start in full screen (Alt+Enter switches)\n"
+    "  --window WIDTHxHEIGHT  the window's size in pixels (by default the largest 4:3 size up\n"
+    "                         to 1280x960 that fits the desktop)\n"
+    "  --mute                 no bell\n"
+    "  --record FILE          play as usual and write the keys of the game into FILE as it goes:\n"
+    "                         a key file that kestovan --play and kestovan-replay play again\n"
+    "  --play FILE            show the game of a key file (- for standard input) in the window,\n"
+    "                         its keys instead of the keyboard's; Esc or closing the window ends it\n"
+    "  --speed N              with --play: N times as fast (1 to 64)\n"
+    "  --help, --version      this text, or the version, and nothing else\n"
+    "With --record or --play it prints outcome=won|lost|quit|playing frames=N ticks=M at its end.\n"
+    "Exit code: 0 when the game ended or the window was closed, 1 after a fault or without a\n"
+    "display, 2 for a bad argument or file.\n";
+
+// What one run of the program is given. A value of the command line wins
+// over one given beneath it (the defaults, or what the player keeps).
+struct KestovanSettings {
+  sdl::WindowSettings window;
+  std::optional<std::filesystem::path> recordFile;
+  std::optional<std::filesystem::path> playFile;
+};
+
+enum class Action : std::uint8_t { PlayGame, ShowHelp, ShowVersion };
+
+struct KestovanCommand {
+  Action action = Action::PlayGame;
+  KestovanSettings settings;
+};
+
+// A window's size as the command line and the settings file give it:
+// WIDTHxHEIGHT, from kSmallestWindow to kLargestWindow.
+std::optional<sdl::Size> parseWindowSize(std::string_view text);
+inline constexpr std::string_view kWindowSizeForm = "WIDTHxHEIGHT, from 320x240 to 16384x16384";
+
+// The fastest that --play plays a game.
+inline constexpr std::uint32_t kFastestPlayback = 64;
+
+// Reads the arguments that follow the program's name over `given`; an
+// option's value follows it as the next argument or after "=". A bad
+// argument gives the line that says what is wrong.
+std::variant<KestovanCommand, std::string> parseKestovanCommandLine(std::span<const std::string_view> arguments,
+                                                                    const KestovanSettings& given = {});
+
+}  // namespace kestovan

@@ -1,0 +1,72 @@
+#include "platform/recording/stepped_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/headless/headless_device.h"
+#include "platform/keys.h"
+
+namespace kestovan {
+
+namespace {
+
+const auto kLongestCatchUp = static_cast<std::uint64_t>(std::lround(kTicksPerSecond));
+
+bool isEsc(const Input& input) { return input.kind == InputKind::Key && input.key.character == keys::kEsc.character; }
+
+}  // namespace
+
+SteppedDevice::SteppedDevice(Device& window)
+    : window_(window), startTicks_(window.timerTicks()), windowTicks_(startTicks_) {}
+
+SteppedDevice::SteppedDevice(Device& window, std::uint32_t startTicks, std::vector<ScheduledInput> inputs)
+    : window_(window),
+      startTicks_(startTicks % kTicksPerDay),
+      windowTicks_(window.timerTicks()),
+      schedule_(std::move(inputs)) {}
+
+std::optional<Input> SteppedDevice::nextInput() {
+  takeWindowInputs();
+  if (schedule_) {
+    if (nextScheduled_ == schedule_->size() || (*schedule_)[nextScheduled_].tick > elapsedTicks_) return std::nullopt;
+    return (*schedule_)[nextScheduled_++].input;
+  }
+  if (pressed_.empty() || pressed_.front().tick >= elapsedTicks_) return std::nullopt;
+  const Input input = pressed_.front().input;
+  pressed_.pop_front();
+  return input;
+}
+
+void SteppedDevice::idle() {
+  if (++idlePolls_ % HeadlessDevice::kStepsPerTick != 0) return;
+  waitForTheWindow();
+  ++elapsedTicks_;
+}
+
+void SteppedDevice::waitForTheWindow() {
+  followWindowClock();
+  while (windowElapsedTicks_ <= elapsedTicks_) {
+    takeWindowInputs();
+    window_.idle();
+    followWindowClock();
+  }
+  windowElapsedTicks_ = std::min(windowElapsedTicks_, elapsedTicks_ + 1 + kLongestCatchUp);
+}
+
+void SteppedDevice::takeWindowInputs() {
+  while (const std::optional<Input> input = window_.nextInput()) {
+    if (!schedule_) {
+      pressed_.push_back({elapsedTicks_, *input});
+    } else if (isEsc(*input)) {
+      throw PlaybackStopped{};
+    }
+  }
+}
+
+void SteppedDevice::followWindowClock() {
+  const std::uint32_t now = window_.timerTicks();
+  windowElapsedTicks_ += (now + kTicksPerDay - windowTicks_) % kTicksPerDay;
+  windowTicks_ = now;
+}
+
+}  // namespace kestovan

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/sdl/picture_layout.h"
+
+namespace kestovan::sdl {
+
+// The window never gets smaller than the picture at 4:3; a larger one than
+// the largest is a mistake.
+inline constexpr Size kSmallestWindow{320, 240};
+inline constexpr Size kLargestWindow{16384, 16384};
+
+enum class WindowMode : std::uint8_t { Windowed, FullScreen };
+enum class Sound : std::uint8_t { On, Muted };
+
+// What a player may choose of the window, before it opens.
+struct WindowSettings {
+  WindowMode mode = WindowMode::Windowed;
+  // The size of the window, out of full screen; by default the largest 4:3
+  // size that fits the desktop, up to 1280 x 960.
+  std::optional<Size> size;
+  Sound sound = Sound::On;
+  // The PC timer runs this many times as fast as the real one.
+  std::uint32_t clockSpeed = 1;
+};
+
+}  // namespace kestovan::sdl
