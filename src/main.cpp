@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line/kestovan_command_line.h"
+#include "command_line/settings_file.h"
 #include "game/program.h"
 #include "game/run_summary.h"
 #include "platform/output_file.h"
@@ -30,6 +33,15 @@ int fail(std::string_view message, int exitCode) {
 
 // The program on the device until it ends, or until the window is closed or
 // the playback stopped; the exit code.
+// What the player changes of the window goes into the settings file, when
+// there is one.
+sdl::WindowChanged keepInSettings(const std::optional<std::filesystem::path>& settingsFile) {
+  if (!settingsFile) return {};
+  return [file = *settingsFile](const sdl::WindowChange& change) {
+    writeSettingsFile(file, {change.mode, change.size, std::nullopt}, std::cerr);
+  };
+}
+
 int runUntilStopped(Device& device, FrameCounter& frames, KeyboardWatcher* keyboardWatcher = nullptr) {
   try {
     return runKestovan(device, &frames, keyboardWatcher);
@@ -53,7 +65,7 @@ int reportSummary(const RunSummary& summary, int exitCode) {
 // in a comment.
 int recordGame(const KestovanSettings& settings) {
   LineByLineFile file(*settings.recordFile);  // refused before the window opens
-  sdl::SdlDevice window(settings.window);
+  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   SteppedDevice device(window);
   file.start();
   file.writeLine(startLine(device.startTicks()));
@@ -68,7 +80,7 @@ int recordGame(const KestovanSettings& settings) {
 
 int playKeyFile(const KestovanSettings& settings) {
   KeySchedule schedule = readKeyFile(settings.playFile->string());  // refused before the window opens
-  sdl::SdlDevice window(settings.window);
+  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
                        std::move(schedule.inputs));
   FrameCounter frames;
@@ -79,7 +91,7 @@ int playKeyFile(const KestovanSettings& settings) {
 int playGame(const KestovanSettings& settings) {
   if (settings.recordFile) return recordGame(settings);
   if (settings.playFile) return playKeyFile(settings);
-  sdl::SdlDevice window(settings.window);
+  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   try {
     return runKestovan(window);
   } catch (const sdl::WindowClosed&) {
@@ -88,7 +100,13 @@ int playGame(const KestovanSettings& settings) {
 }
 
 int run(std::span<const std::string_view> arguments) {
-  const auto parsed = parseKestovanCommandLine(arguments);
+  // The settings file lies beneath the command line; what is wrong with it is
+  // told only when the game is to be played.
+  KestovanSettings kept;
+  kept.settingsFile = settingsFilePath();
+  std::ostringstream settingsProblems;
+  if (kept.settingsFile) readSettingsFile(*kept.settingsFile, settingsProblems).applyTo(kept.window);
+  const auto parsed = parseKestovanCommandLine(arguments, kept);
   if (const auto* error = std::get_if<std::string>(&parsed)) return fail(*error + " (see --help)", kBadArgumentOrFile);
   const KestovanCommand& command = std::get<KestovanCommand>(parsed);
   switch (command.action) {
@@ -103,6 +121,7 @@ int run(std::span<const std::string_view> arguments) {
       }
       return 0;
     case Action::PlayGame:
+      std::cerr << settingsProblems.str();
       break;
   }
   try {

@@ -27,6 +27,8 @@ inline constexpr std::string_view kKestovanUsage =
     "  --speed N              with --play: N times as fast (1 to 64)\n"
     "  --help, --version      this text, or the version, and nothing else\n"
     "With --record or --play it prints outcome=won|lost|quit|playing frames=N ticks=M at its end.\n"
+    "Full screen, the window's size and the bell are kept in $XDG_CONFIG_HOME/kestovan/kestovan.conf\n"
+    "(else ~/.config/kestovan/kestovan.conf); the command line wins over them for one run.\n"
     "Exit code: 0 when the game ended or the window was closed, 1 after a fault or without a\n"
     "display, 2 for a bad argument or file.\n";
 
@@ -34,6 +36,8 @@ inline constexpr std::string_view kKestovanUsage =
 // over one given beneath it (the defaults, or what the player keeps).
 struct KestovanSettings {
   sdl::WindowSettings window;
+  // Where the player's choices of the window are kept, if anywhere.
+  std::optional<std::filesystem::path> settingsFile;
   std::optional<std::filesystem::path> recordFile;
   std::optional<std::filesystem::path> playFile;
 };

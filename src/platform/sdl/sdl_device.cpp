@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/picture_render.h"
 #include "platform/sdl/graphics_card.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr const char* kTitle = "KESTOVAN";
 constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its own
+// How long a resized window keeps its size before the size is kept.
+constexpr auto kResizeSettles = std::chrono::milliseconds(500);
 // How long the title bar tells what became of a screenshot.
 constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
 
@@ -129,13 +132,14 @@ SdlVideo::SdlVideo() {
   }
 }
 
-SdlDevice::SdlDevice(const WindowSettings& settings)
+SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
     : window_(openWindow(settings)),
       renderer_(openRenderer(window_.get())),
       presenter_(renderer_.get()),
       start_(MonotonicClock::now()),
       clock_(localSecondsOfDay(std::chrono::system_clock::now()), start_, settings.clockSpeed),
-      refreshInterval_(std::chrono::seconds(1) / kAssumedRefreshHz) {
+      refreshInterval_(std::chrono::seconds(1) / kAssumedRefreshHz),
+      changed_(std::move(changed)) {
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
@@ -165,6 +169,7 @@ void SdlDevice::idle() {
   }
   lastIdle_ = stamp;
   pumpEvents();
+  tellSettledResize();
   showScreenshotNews();
   presentIfDue();
 }
@@ -230,6 +235,10 @@ void SdlDevice::handleWindowEvent(const SDL_WindowEvent& window) {
       readRefreshRate();
       redrawNeeded_ = true;
       break;
+    case SDL_WINDOWEVENT_RESIZED:
+      noteResize({window.data1, window.data2});
+      redrawNeeded_ = true;
+      break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -246,6 +255,21 @@ void SdlDevice::toggleFullScreen() {
   // Leaving the desktop's full screen, SDL gives the window its size back.
   SDL_SetWindowFullscreen(window_.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redrawNeeded_ = true;
+  if (changed_) changed_({fullScreen ? WindowMode::Windowed : WindowMode::FullScreen, std::nullopt});
+}
+
+void SdlDevice::noteResize(Size size) {
+  resizedTo_ = size;
+  resizeSettlesAt_ = MonotonicClock::now() + kResizeSettles;
+}
+
+// The desktop's full screen resizes the window too: that size is no choice
+// of the player's.
+void SdlDevice::tellSettledResize() {
+  if (!resizedTo_ || MonotonicClock::now() < resizeSettlesAt_) return;
+  const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (changed_ && !fullScreen) changed_({std::nullopt, *resizedTo_});
+  resizedTo_.reset();
 }
 
 void SdlDevice::saveScreenshot() {

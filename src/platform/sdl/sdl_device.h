@@ -40,7 +40,8 @@ class SdlVideo {
 class SdlDevice final : public Device {
  public:
   // Opens the window; throws DisplayUnavailable when there is no display.
-  explicit SdlDevice(const WindowSettings& settings = {});
+  // `changed` hears of what the player changes of the window.
+  explicit SdlDevice(const WindowSettings& settings = {}, WindowChanged changed = {});
 
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
@@ -57,6 +58,10 @@ class SdlDevice final : public Device {
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& window);
   void toggleFullScreen();
+  // A size the player gave the window is told once it has stood for a
+  // moment, not at every step of a drag.
+  void noteResize(Size size);
+  void tellSettledResize();
   void saveScreenshot();
   // Tells in the title bar, for a few seconds, what became of a screenshot.
   void showScreenshotNews();
@@ -97,6 +102,10 @@ class SdlDevice final : public Device {
   BlinkPhase presentedPhase_ = BlinkPhase::Shown;
   bool redrawNeeded_ = true;
   MonotonicClock::time_point lastPresent_;
+
+  WindowChanged changed_;
+  std::optional<Size> resizedTo_;
+  MonotonicClock::time_point resizeSettlesAt_;
 
   ScreenshotSaver screenshots_;
   std::optional<MonotonicClock::time_point> titleRestoredAt_;

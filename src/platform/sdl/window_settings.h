@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/sdl/picture_layout.h"
@@ -25,5 +26,13 @@ struct WindowSettings {
   // The PC timer runs this many times as fast as the real one.
   std::uint32_t clockSpeed = 1;
 };
+
+// What the player changed of the window while the game ran: full screen or
+// not, after Alt+Enter, or the window's size, once a resize has settled.
+struct WindowChange {
+  std::optional<WindowMode> mode;
+  std::optional<Size> size;
+};
+using WindowChanged = std::function<void(const WindowChange&)>;
 
 }  // namespace kestovan::sdl

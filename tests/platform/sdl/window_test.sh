@@ -93,6 +93,7 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 export HOME="$work"
 export XDG_PICTURES_DIR="$work/pictures"
+export XDG_CONFIG_HOME="$work/config"
 mkdir "$XDG_PICTURES_DIR"
 # The sanitizers' reports in files of their own, whatever becomes of the
 # game's standard error.
@@ -318,4 +319,37 @@ case $(cat "$work/stopped.out") in
   "outcome=playing frames="*" ticks="*) ;;
   *) fail "a playback stopped by Esc printed \"$(cat "$work/stopped.out")\"" ;;
 esac
+# --- Kept between runs ---
+
+# The settings file sizes the window, a bad line in it is told and passed
+# over, and what the player changes is written back into it, the player's
+# own lines kept.
+settings=$XDG_CONFIG_HOME/kestovan/kestovan.conf
+mkdir -p "${settings%/*}"
+printf '# mine\nwindow = 800x600\nvolume = 11\n' > "$settings"
+start_game kept --mute
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 800x600 ] || fail "the window the settings ask for as 800x600 is $geometry"
+grep -q "kestovan.conf:3: unknown setting \"volume\", ignored" "$work/kept.err" ||
+  fail "the unknown setting was not told: $(cat "$work/kept.err")"
+x windowsize "$window" 900 700
+wait_until 30 "the resized window was not kept" grep -qx 'window = 900x700' "$settings"
+x key alt+Return
+wait_until 30 "full screen was not kept" grep -qx 'fullscreen = yes' "$settings"
+x key alt+Return
+wait_until 30 "the window was not kept" grep -qx 'fullscreen = no' "$settings"
+grep -qx '# mine' "$settings" && grep -qx 'volume = 11' "$settings" ||
+  fail "the player's own lines were not kept: $(cat "$settings")"
+"$close" "$window"
+await_end 10
+
+# The command line wins for one run, and leaves the file as it was.
+cp "$settings" "$work/settings.before"
+start_game overridden --window 640x480 --mute
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 640x480 ] || fail "the window asked for as 640x480 over the settings is $geometry"
+"$close" "$window"
+await_end 10
+cmp -s "$settings" "$work/settings.before" || fail "a run with --window changed the settings: $(cat "$settings")"
+
 echo "window_test.sh: passed"
