@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/pc_timing.h"
 #include "platform/sdl/bell_player.h"
 #include "platform/sdl/key_translation.h"
-#include "platform/sdl/pc_timing.h"
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/pc_timing.h"
+#include "platform/pc_timing.h"
 #include "platform/sdl/picture_layout.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
@@ -96,7 +96,7 @@ std::vector<Picture> picturesOf(HeadlessGame& game, std::uint32_t fromTick, std:
 
 std::uint32_t ticksAt(std::int64_t sinceEpoch_ns) {
   const std::chrono::system_clock::time_point time{std::chrono::nanoseconds(sinceEpoch_ns)};
-  return sdl::ticksAtSecondsOfDay(sdl::localSecondsOfDay(time));
+  return ticksAtSecondsOfDay(localSecondsOfDay(time));
 }
 
 int report(bool matched, const std::string& what) {

@@ -1,4 +1,4 @@
-#include "platform/sdl/pc_timing.h"
+#include "platform/pc_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/device.h"
 #include "support/case_name.h"
 
-namespace kestovan::sdl {
+namespace kestovan {
 namespace {
 
 using testing::CaseName;
@@ -130,4 +130,4 @@ TEST(BlinkTest, NextChangeIsWhereThePhaseFlips) {
 }
 
 }  // namespace
-}  // namespace kestovan::sdl
+}  // namespace kestovan

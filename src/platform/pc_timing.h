@@ -5,7 +5,7 @@
 
 #include "platform/picture_render.h"
 
-namespace kestovan::sdl {
+namespace kestovan {
 
 using MonotonicClock = std::chrono::steady_clock;
 
@@ -40,4 +40,4 @@ BlinkPhase blinkPhaseAt(MonotonicClock::time_point start, MonotonicClock::time_p
 // When the phase running at `time` changes.
 MonotonicClock::time_point nextBlinkChangeAfter(MonotonicClock::time_point start, MonotonicClock::time_point time);
 
-}  // namespace kestovan::sdl
+}  // namespace kestovan

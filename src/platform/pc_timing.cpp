@@ -1,11 +1,11 @@
-#include "platform/sdl/pc_timing.h"
+#include "platform/pc_timing.h"
 
 #include <cmath>
 #include <ctime>
 
 #include "platform/device.h"
 
-namespace kestovan::sdl {
+namespace kestovan {
 
 namespace {
 
@@ -69,4 +69,4 @@ MonotonicClock::time_point nextBlinkChangeAfter(MonotonicClock::time_point start
   return after(start, (blinkPhasesAt(start, time) + 1) * kBlinkPhaseLength);
 }
 
-}  // namespace kestovan::sdl
+}  // namespace kestovan
