@@ -110,26 +110,6 @@ std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::str
   return commandLine;
 }
 
-std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
-  // HH:MM:SS.cc: four numbers of two digits, each below its limit.
-  constexpr std::array<std::uint32_t, 4> kLimits{24, 60, 60, 100};
-  constexpr std::array<std::uint32_t, 4> kCentiseconds{kCentisecondsPerHour, 60 * kCentisecondsPerSecond,
-                                                       kCentisecondsPerSecond, 1};
-  constexpr std::string_view kSeparators = "::.";
-  if (text.size() != 11) return std::nullopt;
-  std::uint32_t centiseconds = 0;
-  for (std::size_t part = 0; part < kLimits.size(); ++part) {
-    const std::string_view digits = text.substr(part * 3, 2);
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!std::ranges::all_of(digits, isDigit)) return std::nullopt;
-    if (part < kSeparators.size() && text[part * 3 + 2] != kSeparators[part]) return std::nullopt;
-    const std::uint32_t value = *parseWholeNumber(digits);
-    if (value >= kLimits[part]) return std::nullopt;
-    centiseconds += value * kCentiseconds[part];
-  }
-  return centiseconds;
-}
-
 KeySchedule readKeyFile(const std::string& keyFile, std::istream& standardInput) {
   const bool fromStandardInput = keyFile == "-";
   const std::string shownName = fromStandardInput ? "standard input" : keyFile;

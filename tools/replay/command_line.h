@@ -31,10 +31,6 @@ struct CommandLine {
 // that says what is wrong.
 std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::string_view> arguments);
 
-// HH:MM:SS.cc in hundredths of a second since midnight, or nothing when the
-// text is no such time of day.
-std::optional<std::uint32_t> parseTimeOfDay(std::string_view text);
-
 // The keys of a key file, "-" meaning `standardInput`. Throws ReplayError
 // with "FILE:LINE: reason" for a bad line, or why the file cannot be read.
 KeySchedule readKeyFile(const std::string& keyFile, std::istream& standardInput);

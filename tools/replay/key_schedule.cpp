@@ -114,7 +114,7 @@ class LineTokens {
 
 std::uint32_t tickOf(const Token& token) {
   const auto notDigit = [](char c) { return !isDigit(c); };
-  if (token.quoted || token.text.empty() || std::ranges::any_of(token.text, notDigit)) {
+  if (token.quoted || token.text.empty() || std::any_of(token.text.begin(), token.text.end(), notDigit)) {
     throw LineFault{"expected a tick at the start of the line, found \"" + shownToken(token.text) + "\""};
   }
   std::uint64_t tick = 0;
@@ -195,6 +195,25 @@ std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text) 
     text.remove_prefix(lineEnd + 1);
     ++lineNumber;
   }
+}
+
+std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
+  // HH:MM:SS.cc: four numbers of two digits, each below its limit.
+  constexpr std::array<std::uint32_t, 4> kLimits{24, 60, 60, 100};
+  constexpr std::array<std::uint32_t, 4> kCentiseconds{kCentisecondsPerHour, 60 * kCentisecondsPerSecond,
+                                                       kCentisecondsPerSecond, 1};
+  constexpr std::string_view kSeparators = "::.";
+  if (text.size() != 11) return std::nullopt;
+  std::uint32_t centiseconds = 0;
+  for (std::size_t part = 0; part < kLimits.size(); ++part) {
+    const std::string_view digits = text.substr(part * 3, 2);
+    if (!isDigit(digits[0]) || !isDigit(digits[1])) return std::nullopt;
+    if (part < kSeparators.size() && text[part * 3 + 2] != kSeparators[part]) return std::nullopt;
+    const auto value = static_cast<std::uint32_t>((digits[0] - '0') * 10 + (digits[1] - '0'));
+    if (value >= kLimits[part]) return std::nullopt;
+    centiseconds += value * kCentiseconds[part];
+  }
+  return centiseconds;
 }
 
 }  // namespace kestovan::replay

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,5 +40,9 @@ struct KeyFileError {
 // Outside a text, # starts a comment. Ticks never go back from one line to the
 // next. Any text at all gives a schedule or the first bad line.
 std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text);
+
+// HH:MM:SS.cc in hundredths of a second since midnight, or nothing when the
+// text is no such time of day.
+std::optional<std::uint32_t> parseTimeOfDay(std::string_view text);
 
 }  // namespace kestovan::replay
