@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "platform/device.h"
 
@@ -42,6 +43,17 @@ std::uint32_t ticksAtSecondsOfDay(long double seconds) {
   if (!(seconds > 0)) return 0;
   const long double ticks = std::floor(seconds * static_cast<long double>(kTicksPerSecond));
   return static_cast<std::uint32_t>(std::fmod(ticks, static_cast<long double>(kTicksPerDay)));
+}
+
+double secondsOfDayAtTick(std::uint32_t ticks) {
+  constexpr double kLater = std::numeric_limits<double>::infinity();
+  double seconds = static_cast<double>(ticks) / kTicksPerSecond;
+  // The division may round to a hair before the tick begins, or after.
+  while (ticksAtSecondsOfDay(seconds) < ticks) seconds = std::nextafter(seconds, kLater);
+  while (seconds > 0 && ticksAtSecondsOfDay(std::nextafter(seconds, 0.0)) == ticks) {
+    seconds = std::nextafter(seconds, 0.0);
+  }
+  return seconds;
 }
 
 TickClock::TickClock(double startSecondsOfDay, MonotonicClock::time_point start)

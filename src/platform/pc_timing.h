@@ -16,6 +16,11 @@ double localSecondsOfDay(std::chrono::system_clock::time_point time);
 // kTicksPerSecond times a second and starts again at 0 after kTicksPerDay.
 std::uint32_t ticksAtSecondsOfDay(long double seconds);
 
+// A time of day, in seconds, at which the timer has just stepped to `ticks`
+// (0 .. kTicksPerDay - 1): the first double that ticksAtSecondsOfDay counts
+// as that tick.
+double secondsOfDayAtTick(std::uint32_t ticks);
+
 // The PC timer as the game sees it: anchored to the local time of day once,
 // at the start, and counted on the monotonic clock from there, so a change of
 // the system clock neither stalls nor rushes the game.
