@@ -73,6 +73,11 @@ MonotonicClock::time_point TickClock::nextTickAfter(MonotonicClock::time_point t
   return after(start_, LongSeconds(nextTick / rate - startSecondsOfDay_));
 }
 
+int millisecondsUntil(MonotonicClock::time_point now, MonotonicClock::time_point until) {
+  if (until <= now) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+}
+
 BlinkPhase blinkPhaseAt(MonotonicClock::time_point start, MonotonicClock::time_point time) {
   return std::fmod(blinkPhasesAt(start, time), 2.0L) == 0 ? BlinkPhase::Shown : BlinkPhase::Hidden;
 }

@@ -39,6 +39,9 @@ class TickClock {
   MonotonicClock::time_point start_;
 };
 
+// Whole milliseconds from `now` until `until`, rounded up; 0 once it has come.
+int millisecondsUntil(MonotonicClock::time_point now, MonotonicClock::time_point until);
+
 // The VGA shows blinking characters and the cursor for 16 of its frames and
 // hides them for the next 16, at 70 frames a second, from `start` on.
 BlinkPhase blinkPhaseAt(MonotonicClock::time_point start, MonotonicClock::time_point time);
