@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need,
-# skipping those already installed.
+# skipping those already installed. The lists named add theirs:
+#
+#   scripts/install-dependencies.sh [LIST...]   scripts/packages/LIST.txt, e.g. web
 set -euo pipefail
+lists=$(cd "$(dirname "$0")/packages" && pwd)
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -13,11 +16,23 @@ packages=(
   desktop-file-utils man-db dpkg-dev file
 )
 
+for list in "$@"; do
+  [ -e "$lists/$list.txt" ] || { echo "install-dependencies.sh: no package list $list" >&2; exit 2; }
+  # Every word before a "#".
+  read -r -a listed <<< "$(sed 's/#.*//' "$lists/$list.txt" | tr '\n' ' ')"
+  packages+=("${listed[@]}")
+done
+
+# Installed, or provided by an installed package: a Node.js from elsewhere
+# provides npm, and installing Debian's npm would remove it.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep -q 'install ok installed' && return 0
+  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null | grep -Eq "^ii .*[ ,]$1( |,|$)"
+}
+
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+  installed "$package" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
