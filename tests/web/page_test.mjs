@@ -24,6 +24,8 @@ const ticksPerSecond = 1193182 / 65536;
 const keyFiles = {
   // The title, the game at once, a shot, and Esc while the rock flies.
   'a-shot.keys': '1 Space\n3 2\n30 F1 "45" Enter "50" Enter\n50 Esc\n',
+  // Ctrl+C at the number entry: the error stop, and a key to end it.
+  'a-break.keys': '1 Space\n3 2\n30 F1 Ctrl+C\n40 Space\n',
   'bad.keys': '1 Space\n3 Shift\n',
 };
 
@@ -152,12 +154,14 @@ test('the battlefield shows 18.2 pictures a second, none skipped', async () => {
   assert.ok(Math.abs(perSecond - ticksPerSecond) < 0.3, `${perSecond.toFixed(2)} pictures a second`);
 });
 
-test('the fire command and the rock\'s flight are the headless game\'s, pixel for pixel', async () => {
-  await press('F1', 'Digit4', 'Digit5', 'Enter', 'Digit5', 'Digit0');
-  await taken(8);
+test('the fire command, its bell and the rock\'s flight are the headless game\'s, pixel for pixel', async () => {
+  // Up is no key of the number entry: it beeps.
+  await press('F1', 'ArrowUp', 'Digit4', 'Digit5', 'Enter', 'Digit5', 'Digit0');
+  await taken(9);
+  assert.equal(await page.evaluate(() => Module.kestovan.bells), 1);
   await expectHeadlessPicture('the velocity typed');
   await press('Enter');
-  await taken(9);
+  await taken(10);
   for (let shot = 0; shot < 3; ++shot) {
     await sleep(150);
     await expectHeadlessPicture('the rock in flight');
@@ -209,6 +213,15 @@ test('play= presses the key file\'s keys at their ticks', async () => {
                           [30, 48, 0], [30, 13, 28], [50, 27, 1]]);
   await expectHeadlessPicture('the last picture of the key file\'s game');
   assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), 'The game is over.');
+});
+
+test('the error stop ends the game too, and the page says so', async () => {
+  await open(`start=${start}&play=a-break.keys`);
+  await waitFor(() => Module.kestovan.ended !== null);
+  assert.deepEqual(await page.evaluate(() => Module.kestovan.ended), {how: 'error-stop', reason: ''});
+  assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent),
+               'The game stopped after an error.');
+  await expectHeadlessPicture('the error stop\'s last picture');
 });
 
 const cannotStart = [

@@ -6,9 +6,9 @@
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
 // at_ms}), `keys`, the inputs the game took ({tick, kind, character,
-// scanCode}), `firstPicture_ms`, the moment of the first picture since the
-// page's navigation began, and `ended` ({how, reason}) once the program has
-// ended.
+// scanCode}), `bells`, the beeps sounded, `firstPicture_ms`, the moment of
+// the first picture since the page's navigation began, and `ended` ({how,
+// reason}) once the program has ended.
 mergeInto(LibraryManager.library, {
   $kestovanWeb: {
     keptPaints: 2048,
@@ -24,7 +24,7 @@ mergeInto(LibraryManager.library, {
     sounding: null,
 
     record: function () {
-      if (!Module.kestovan) Module.kestovan = {paints: [], keys: [], firstPicture_ms: null, ended: null};
+      if (!Module.kestovan) Module.kestovan = {paints: [], keys: [], bells: 0, firstPicture_ms: null, ended: null};
       return Module.kestovan;
     },
 
@@ -116,6 +116,7 @@ mergeInto(LibraryManager.library, {
     source.connect(gain).connect(audio.destination);
     source.start();
     kestovanWeb.sounding = {source: source, gain: gain};
+    kestovanWeb.record().bells += 1;
   },
 
   // The text of a file beside the page, read with fetch while the program
