@@ -69,10 +69,10 @@ void placeOf(std::string_view code, KeyPress& press) {
   constexpr std::string_view kDigit = "Digit";
   if (code.size() == kLetter.size() + 1 && code.starts_with(kLetter) && isUpperLetter(code.back())) {
     press.place = KeyPlace::Letter;
-    press.label = code.back();
+    press.label = static_cast<unsigned char>(code.back());
   } else if (code.size() == kDigit.size() + 1 && code.starts_with(kDigit) && isDigit(code.back())) {
     press.place = KeyPlace::Digit;
-    press.label = code.back();
+    press.label = static_cast<unsigned char>(code.back());
   } else if (const int number = functionNumber(code); number != 0) {
     press.place = KeyPlace::Function;
     press.label = number;
