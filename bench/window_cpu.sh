@@ -6,8 +6,9 @@
 #
 # Reports the CPU time per second of the game at the battlefield and of the
 # minimal presenter (all threads, user and system), their ratio, the game's CPU
-# while the menu waits, and the game's frame rate with the frames that came
-# too early or too late for the timer's ticks. Needs Xvfb and xdotool.
+# while the menu waits, the game's resident memory and threads at the
+# battlefield, and the game's frame rate with the frames that came too early
+# or too late for the timer's ticks. Needs Xvfb and xdotool.
 set -eu
 
 build=${1:-build}
@@ -45,6 +46,8 @@ export DISPLAY
 export HOME="$work"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# status_field PID FIELD: a number from /proc/PID/status (VmRSS in kB, Threads).
+status_field() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status"; }
 now_ns() { date +%s%N; }
 
 # start NAME COMMAND...: runs the command with the present counter, waits for
@@ -88,6 +91,8 @@ stop
 # The battlefield, a few seconds after "2" at the menu, in several games.
 game_ticks=0
 game_seconds=0
+game_rss_kb=0
+game_threads=0
 : > "$work/battlefield.times"
 for run in $(seq "$battlefield_runs"); do
   start "game$run" "$game"
@@ -96,6 +101,10 @@ for run in $(seq "$battlefield_runs"); do
   xdotool key 2
   sleep 1
   measure "$seconds_per_run"
+  rss_kb=$(status_field "$pid" VmRSS)
+  threads=$(status_field "$pid" Threads)
+  [ "$rss_kb" -gt "$game_rss_kb" ] && game_rss_kb=$rss_kb
+  [ "$threads" -gt "$game_threads" ] && game_threads=$threads
   game_ticks=$((game_ticks + used))
   game_seconds=$((game_seconds + seconds_per_run))
   presents_between "$work/game$run.presents" "$from_ns" "$to_ns" > "$work/run.times"
@@ -117,7 +126,8 @@ stop
 
 awk -v hz="$clock_ticks" -v menu="$menu_ticks" -v menu_s="$menu_seconds" -v game="$game_ticks" \
     -v game_s="$game_seconds" -v presenter="$presenter_ticks" -v presenter_s="$presenter_seconds" \
-    -v presenter_frames="$presenter_frames" -v size="$size" '
+    -v presenter_frames="$presenter_frames" -v size="$size" -v rss_kb="$game_rss_kb" \
+    -v threads="$game_threads" -v runs="$battlefield_runs" '
   BEGIN { tick_ns = 1e9 * 65536 / 1193182 }
   {
     if ($1 == run) {
@@ -138,6 +148,7 @@ awk -v hz="$clock_ticks" -v menu="$menu_ticks" -v menu_s="$menu_seconds" -v game
     printf "minimal presenter:         %.4f s of CPU per second (%d s)\n", presenter_cpu, presenter_s
     printf "ratio game / presenter:    %.2f\n", (presenter_cpu > 0 ? game_cpu / presenter_cpu : 0)
     printf "game while the menu waits: %.4f s of CPU per second (%d s)\n", menu / hz / menu_s, menu_s
+    printf "game at the battlefield:   %.1f MB resident, %d threads (the most of %d games)\n", rss_kb / 1024, threads, runs
     printf "game frames:               %.2f a second (the timer: 18.21), %d early, %d late\n", (span > 0 ? gaps * 1e9 / span : 0), early, late
     printf "presenter frames:          %.2f a second\n", presenter_frames / presenter_s
   }' "$work/battlefield.times"

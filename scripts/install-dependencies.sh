@@ -1,27 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need,
-# skipping those already installed. The lists named add theirs:
+# Installs the Debian packages of the lists named (scripts/packages/LIST.txt;
+# all of them when none is named), skipping those already installed.
 #
-#   scripts/install-dependencies.sh [LIST...]   scripts/packages/LIST.txt, e.g. web
+#   scripts/install-dependencies.sh [LIST...]     e.g. play, or play test
+#
+# Waits a few minutes for another package manager that is at work.
 set -euo pipefail
-lists=$(cd "$(dirname "$0")/packages" && pwd)
+cd "$(dirname "$0")/packages"
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libsdl2-dev libfreetype-dev fonts-pc libpng-dev libgif-dev
-  googletest libgtest-dev libbenchmark-dev
-  clang-format clang-tidy
-  clang libclang-rt-dev llvm  # the fuzz targets; llvm-symbolizer for sanitizer reports
-  xvfb xauth xdotool imagemagick
-  desktop-file-utils man-db dpkg-dev file
-)
+lock_wait_seconds=180
+locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
 
-for list in "$@"; do
-  [ -e "$lists/$list.txt" ] || { echo "install-dependencies.sh: no package list $list" >&2; exit 2; }
-  # Every word before a "#".
-  read -r -a listed <<< "$(sed 's/#.*//' "$lists/$list.txt" | tr '\n' ' ')"
-  packages+=("${listed[@]}")
-done
+say() { echo "install-dependencies.sh: $*"; }
+
+# The packages of a list: every word before a "#".
+packages_of() { sed 's/#.*//' "$1.txt" | tr -s ' \t' '\n\n' | sed '/^$/d'; }
+# What a list is for: its first line, a comment.
+purpose_of() { sed -n '1s/^# *//p' "$1.txt"; }
 
 # Installed, or provided by an installed package: a Node.js from elsewhere
 # provides npm, and installing Debian's npm would remove it.
@@ -30,14 +25,55 @@ installed() {
   dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null | grep -Eq "^ii .*[ ,]$1( |,|$)"
 }
 
+# Whether a process holds one of the package manager's locks (as /proc/locks
+# names them: major:minor:inode of the file, in hexadecimal and decimal).
+package_manager_busy() {
+  local lock device inode id
+  for lock in "${locks[@]}"; do
+    [ -e "$lock" ] || continue
+    device=$(stat -c %d "$lock")
+    inode=$(stat -c %i "$lock")
+    id=$(printf '%02x:%02x:%d' $(((device >> 8) & 0xfff)) $(((device & 0xff) | ((device >> 12) & 0xfff00))) "$inode")
+    grep -q " $id " /proc/locks && return 0
+  done
+  return 1
+}
+
+wait_for_package_manager() {
+  package_manager_busy || return 0
+  say "another package manager is at work: waiting for it, at most $((lock_wait_seconds / 60)) minutes"
+  local deadline=$((SECONDS + lock_wait_seconds))
+  while package_manager_busy; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      say "the package manager was still busy after $((lock_wait_seconds / 60)) minutes: try again later"
+      exit 1
+    fi
+    sleep 2
+  done
+}
+
+lists=("$@")
+if [ ${#lists[@]} -eq 0 ]; then
+  for file in *.txt; do lists+=("${file%.txt}"); done
+fi
 missing=()
-for package in "${packages[@]}"; do
-  installed "$package" || missing+=("$package")
+reasons=()
+for list in "${lists[@]}"; do
+  [ -e "$list.txt" ] || { say "no package list $list (scripts/packages/$list.txt)" >&2; exit 2; }
+  wanted=()
+  for package in $(packages_of "$list"); do installed "$package" || wanted+=("$package"); done
+  [ ${#wanted[@]} -eq 0 ] && continue
+  missing+=("${wanted[@]}")
+  reasons+=("for $(purpose_of "$list"): ${wanted[*]}")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_get=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout="$lock_wait_seconds")
+joined=$(printf '; %s' "${reasons[@]}")
+say "installing with apt-get ${joined#; }"
+wait_for_package_manager
+"${apt_get[@]}" update
+wait_for_package_manager
+"${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"

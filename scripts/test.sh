@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-dependencies.sh web
+scripts/install-dependencies.sh play test web
 
 build=${KESTOVAN_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTOVAN_WERROR=ON -DKESTOVAN_WEB=ON

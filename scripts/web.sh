@@ -21,7 +21,7 @@ case ${1:-} in
 esac
 cd "$(dirname "$0")/.."
 
-scripts/install-dependencies.sh web
+scripts/install-dependencies.sh play web
 
 build=${KESTOVAN_BUILD_DIR:-build-web}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVAN_TESTS=OFF -DKESTOVAN_BENCHMARKS=OFF \

@@ -34,24 +34,25 @@ void printIndentedLine(Screen& screen, std::size_t indent, std::string_view text
 
 // One line of the logo: '#' stands for a medium-shade block, '+' for a
 // light-shade block. Each line starts one column further left than the one
-// above, so the letters lean to the right; the trailing spaces up to `length`
-// are printed too.
+// above, so the banner leans to the right; the letters in it stand upright
+// (leaning with it, strokes one cell wide would fall apart into steps). The
+// trailing spaces up to `length` are printed too.
 struct LogoLine {
   std::string_view pattern;
   std::size_t length;
 };
 constexpr std::size_t kLogoTopIndent = 24;
 constexpr std::array<LogoLine, 10> kLogo{{
-    {"# # ### ### ### ### # # ### #  #", 64},
-    {"# # #   #    #  # # # # # # ## #", 64},
-    {"# # #   #    #  # # # # # # ## #", 54},
-    {"##  #   #    #  # # # # # # ## #", 54},
-    {"#   ### ###  #  # # # # ### # ##", 60},
-    {"##  #     #  #  # # # # # # # ##", 60},
-    {"# # #     #  #  # # # # # # # ##", 54},
-    {"# # #     #  #  # # # # # # #  #", 54},
-    {"# # ### ###  #  ###  #  # # #  #", 54},
-    {"++++++++++++++++++++++++++++++++", 54},
+    {"+++++++++++++++++++++++++++++++", 64},
+    {"+++++++++++++++++++++++++++++++", 64},
+    {"+", 54},
+    {"#  # ### ### ### ### # #  #  #  #", 54},
+    {"+# #  #   #    #  # # # # # # ## #", 60},
+    {"+ ##   ##  ###  #  # # # # # # ## #", 60},
+    {"++ ##   #     #  #  # # # # ### # ##", 54},
+    {"+++ # #  #     #  #  # #  #  # # # ##", 54},
+    {"++++ #  # ### ###  #  ###  #  # # #  #", 54},
+    {"+++++++++++++++++++++++++++++++++++++++", 54},
 }};
 
 std::string logoText(std::size_t indent, const LogoLine& line) {

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,14 @@ namespace {
 
 constexpr std::size_t kMaxPaletteEntries = 256;
 
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& reason) {
-  throw PngWriteError("cannot write " + file.string() + ": " + reason);
+[[noreturn]] void fail(const OutputFile& out, const std::string& reason) {
+  throw PngWriteError("cannot write " + out.name() + ": " + reason);
 }
 
-void checkSize(const std::filesystem::path& file, int width, int height, std::size_t pixelCount) {
-  if (width <= 0 || height <= 0) fail(file, "the picture has no pixels");
+void checkSize(const OutputFile& out, int width, int height, std::size_t pixelCount) {
+  if (width <= 0 || height <= 0) fail(out, "the picture has no pixels");
   if (pixelCount != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    fail(file, "the pixels do not fill " + std::to_string(width) + " x " + std::to_string(height));
+    fail(out, "the pixels do not fill " + std::to_string(width) + " x " + std::to_string(height));
   }
 }
 
@@ -35,20 +36,25 @@ std::vector<png_byte> rgbBytes(std::span<const std::uint32_t> colours) {
   return bytes;
 }
 
-void write(const std::filesystem::path& file, png_image& image, const void* pixels, const void* colourMap) {
+void write(OutputFile& out, png_image& image, const void* pixels, const void* colourMap) {
   image.version = PNG_IMAGE_VERSION;
-  // libpng frees the image's state itself, and removes a half-written file.
-  if (png_image_write_to_file(&image, file.c_str(), 0, pixels, 0, colourMap) == 0) fail(file, image.message);
+  // Room for the largest PNG the picture can make, so that it is compressed
+  // once; only the pages written to are ever taken from the system.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  const std::unique_ptr<png_byte[]> png(new png_byte[size]);
+  // libpng frees the image's state itself.
+  if (png_image_write_to_memory(&image, png.get(), &size, 0, pixels, 0, colourMap) == 0) fail(out, image.message);
+  out.stream().write(reinterpret_cast<const char*>(png.get()), static_cast<std::streamsize>(size));
 }
 
 }  // namespace
 
-void writeIndexedPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> pixels,
+void writeIndexedPng(OutputFile& out, int width, int height, std::span<const std::uint8_t> pixels,
                      std::span<const std::uint32_t> palette) {
-  checkSize(file, width, height, pixels.size());
-  if (palette.empty() || palette.size() > kMaxPaletteEntries) fail(file, "a palette holds 1 to 256 colours");
+  checkSize(out, width, height, pixels.size());
+  if (palette.empty() || palette.size() > kMaxPaletteEntries) fail(out, "a palette holds 1 to 256 colours");
   if (*std::max_element(pixels.begin(), pixels.end()) >= palette.size()) {
-    fail(file, "a pixel names a colour beyond the palette");
+    fail(out, "a pixel names a colour beyond the palette");
   }
   png_image image{};
   image.width = static_cast<png_uint_32>(width);
@@ -56,17 +62,30 @@ void writeIndexedPng(const std::filesystem::path& file, int width, int height, s
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(palette.size());
   const std::vector<png_byte> colourMap = rgbBytes(palette);
-  write(file, image, pixels.data(), colourMap.data());
+  write(out, image, pixels.data(), colourMap.data());
 }
 
-void writeRgbPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint32_t> pixels) {
-  checkSize(file, width, height, pixels.size());
+void writeRgbPng(OutputFile& out, int width, int height, std::span<const std::uint32_t> pixels) {
+  checkSize(out, width, height, pixels.size());
   png_image image{};
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
   const std::vector<png_byte> bytes = rgbBytes(pixels);
-  write(file, image, bytes.data(), nullptr);
+  write(out, image, bytes.data(), nullptr);
+}
+
+void writeIndexedPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> pixels,
+                     std::span<const std::uint32_t> palette) {
+  OutputFile out(file);
+  writeIndexedPng(out, width, height, pixels, palette);
+  out.commit();
+}
+
+void writeRgbPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint32_t> pixels) {
+  OutputFile out(file);
+  writeRgbPng(out, width, height, pixels);
+  out.commit();
 }
 
 }  // namespace kestovan

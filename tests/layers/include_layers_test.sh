@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every source file includes only headers of its own folder or of a layer
 # below it:
-#   platform <- core <- effects, scene <- catapult, tanks <- game <- tools
+#   platform <- core <- effects, scene <- catapult, tanks <- game <- program, tools
 # (src/main.cpp, the program's entry, stands above them all).
 #
 #   include_layers_test.sh SOURCE_ROOT
@@ -15,7 +15,7 @@ rank() {
     effects | scene) echo 2 ;;
     catapult | tanks) echo 3 ;;
     game) echo 4 ;;
-    tools) echo 5 ;;
+    program | tools) echo 5 ;;
     *) echo 99 ;;
   esac
 }

@@ -5,6 +5,7 @@
 set -uo pipefail
 
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
 work=$(mktemp -d)
@@ -21,6 +22,8 @@ expected_files=(
   bin/kestovan
   bin/kestovan-replay
   share/applications/kestovan.desktop
+  share/kestovan/screenshots/battlefield.png
+  share/metainfo/invalid.kestovan.Kestovan.metainfo.xml
   share/doc/kestovan/fonts-pc-copyright
   share/man/man6/kestovan.6
   share/man/man6/kestovan-replay.6
@@ -62,6 +65,22 @@ if [ -f "$desktop" ]; then
     grep -q "^$key=." "$desktop" || fail "the desktop entry has no $key"
   done
 fi
+
+metainfo=$prefix/share/metainfo/invalid.kestovan.Kestovan.metainfo.xml
+if [ -f "$metainfo" ]; then
+  # Offline, so the screenshot's web address is not fetched; hints are
+  # allowed, warnings and errors are not.
+  validation=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) ||
+    fail "appstreamcli validate: $validation"
+  ! grep -q '^[WE]:' <<< "$validation" || fail "appstreamcli validate: $validation"
+  grep -qF '<launchable type="desktop-id">kestovan.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not name the desktop entry"
+  grep -qF "<release version=\"$(sed -n 's/^project(kestovan VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")\"" "$metainfo" ||
+    fail "the metainfo's release is not the project's version"
+fi
+screenshot=$prefix/share/kestovan/screenshots/battlefield.png
+[ ! -f "$screenshot" ] || [ "$(identify -format '%m %wx%h' "$screenshot" 2>&1)" = "PNG 320x200" ] ||
+  fail "the screenshot is $(identify -format '%m %wx%h' "$screenshot" 2>&1)"
 
 for page in kestovan kestovan-replay; do
   file=$prefix/share/man/man6/$page.6

@@ -91,6 +91,36 @@ TEST(ClockAtMidnight, WrapsToZero) {
   EXPECT_LT(reading, 0.2f);
 }
 
+struct StartTime {
+  const char* name;
+  std::uint32_t centiseconds;
+  std::uint32_t ticks;  // tick t reads floor(t * 6553600 / 1193182) hundredths
+};
+
+void PrintTo(const StartTime& c, std::ostream* os) { *os << c.name; }
+
+class StartTimeTest : public ::testing::TestWithParam<StartTime> {};
+
+TEST_P(StartTimeTest, StartsAtTheFirstTickThatReadsItOrLater) {
+  EXPECT_EQ(HeadlessDevice::ticksAtTimeOfDay(GetParam().centiseconds), GetParam().ticks);
+}
+
+// The day's last tick, 1573039, reads 23:59:59.79; the one before it .74.
+const StartTime kStartTimes[] = {
+    {"Midnight", 0, 0},
+    {"FirstHundredth", 1, 1},
+    {"FirstTickExactly", 5, 1},
+    {"Noon", kNoon, 786522},  // reads 12:00:00.03,
+    {"JustAfterTheDaysLastButOneReading", 8639975, 1573039},
+    {"TheDaysLastReading", 8639979, 1573039},
+    {"JustAfterTheDaysLastReading", 8639980, 0},
+    {"WhereAnotherTickOfTheDayWouldRead", 8639985, 0},  // tick 1573040, were there one
+    {"PastThatReading", 8639986, 0},
+    {"TheDaysLastHundredth", 8639999, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(AroundMidnight, StartTimeTest, ::testing::ValuesIn(kStartTimes), CaseName{});
+
 TEST_F(KeyboardClockTest, ReadKeyGivesEmptyOneOrTwoCharacters) {
   EXPECT_EQ(screen.readKey(), "");
   device.scheduleKey(0, keys::kEsc);

@@ -84,7 +84,7 @@ TEST_P(PngWriterRefusesTest, ThrowsNamingTheFileAndLeavesNoFile) {
   try {
     writeIndexedPng(file, c.width, c.height, c.pixels, c.palette);
     FAIL() << "no error";
-  } catch (const PngWriteError& error) {
+  } catch (const FileWriteError& error) {
     EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
   }
   EXPECT_FALSE(std::filesystem::exists(file));

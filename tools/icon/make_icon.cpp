@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   try {
     const kestovan::icon::IconPicture scene = kestovan::icon::drawIconScene();
     for (const int size : sizes) writeIcon(kestovan::icon::scaledTo(scene, size), iconFile(themeFolder, size));
-  } catch (const kestovan::PngWriteError& error) {
+  } catch (const kestovan::FileWriteError& error) {
     std::cerr << "kestovan_make_icon: " << error.what() << "\n";
     return kWriteFailed;
   }

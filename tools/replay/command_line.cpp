@@ -2,12 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/device.h"
 
@@ -67,6 +62,7 @@ std::optional<std::string> apply(const OptionName& option, std::string_view valu
     case Option::Trace:
       return setPath(name, value, settings.tracePath);
     case Option::Frames:
+      if (value == kStandardStream) return name + " writes a file a tick and cannot write standard output";
       return setPath(name, value, settings.framesDirectory, "a directory");
     case Option::Final:
       return setPath(name, value, settings.finalPicturePath);
@@ -108,29 +104,6 @@ std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::str
     if (std::optional<std::string> error = apply(*option, value, commandLine)) return *error;
   }
   return commandLine;
-}
-
-KeySchedule readKeyFile(const std::string& keyFile, std::istream& standardInput) {
-  const bool fromStandardInput = keyFile == "-";
-  const std::string shownName = fromStandardInput ? "standard input" : keyFile;
-  // A directory opens like a file and reads as nothing.
-  if (!fromStandardInput && std::filesystem::is_directory(keyFile)) {
-    throw ReplayError("cannot read " + shownName + ": it is a directory");
-  }
-  errno = 0;
-  std::ifstream file;
-  if (!fromStandardInput) file.open(keyFile, std::ios::binary);
-  std::istream& in = fromStandardInput ? standardInput : file;
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in) {
-    throw ReplayError("cannot read " + shownName + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
-  }
-  auto parsed = parseKeySchedule(text);
-  if (const auto* error = std::get_if<KeyFileError>(&parsed)) {
-    throw ReplayError(shownName + ":" + std::to_string(error->line) + ": " + error->reason);
-  }
-  return std::move(std::get<KeySchedule>(parsed));
 }
 
 }  // namespace kestovan::replay

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +16,10 @@ inline constexpr std::string_view kUsage =
     "                       [--final FILE] [--gif FILE] [--max-ticks N]\n"
     "Runs the game headless from the time of day given (12:00:00.00 if none) with the keys of\n"
     "FILE (- for standard input) and writes a JSON Lines trace, a PNG picture of every tick, the\n"
-    "final picture and an animated GIF, as asked. Prints outcome=won|lost|quit frames=N ticks=M.\n"
+    "final picture and an animated GIF, as asked; one of the trace, the final picture and the GIF\n"
+    "may be - for standard output. An existing file is replaced only once its successor is whole.\n"
+    "Prints outcome=won|lost|quit frames=N ticks=M (on standard error when an output takes\n"
+    "standard output).\n"
     "Exit code: the game's own (0) when it ended, 2 for a bad argument or file, 3 at --max-ticks.\n";
 
 struct CommandLine {
@@ -30,9 +32,5 @@ struct CommandLine {
 // follows it as the next argument or after "=". A bad argument gives the line
 // that says what is wrong.
 std::variant<CommandLine, std::string> parseCommandLine(std::span<const std::string_view> arguments);
-
-// The keys of a key file, "-" meaning `standardInput`. Throws ReplayError
-// with "FILE:LINE: reason" for a bad line, or why the file cannot be read.
-KeySchedule readKeyFile(const std::string& keyFile, std::istream& standardInput);
 
 }  // namespace kestovan::replay

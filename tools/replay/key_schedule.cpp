@@ -161,37 +161,37 @@ void appendKeys(const Token& token, std::uint32_t tick, KeySchedule& schedule) {
   }
 }
 
-// Adds the keys of one line; `previousTick` is the tick of the last line that
-// had keys.
-void readLine(std::string_view line, std::optional<std::uint32_t>& previousTick, KeySchedule& schedule) {
-  LineTokens tokens(line);
-  const std::optional<Token> first = tokens.next();
-  if (!first) return;
-  const std::uint32_t tick = tickOf(*first);
-  if (previousTick && tick < *previousTick) {
-    throw LineFault{"tick " + std::to_string(tick) + " comes before tick " + std::to_string(*previousTick) +
-                    " of an earlier line"};
-  }
-  const std::size_t keysBefore = schedule.size();
-  while (const std::optional<Token> token = tokens.next()) appendKeys(*token, tick, schedule);
-  if (schedule.size() == keysBefore) throw LineFault{"no keys after tick " + std::to_string(tick)};
-  previousTick = tick;
-}
-
 }  // namespace
 
+std::optional<std::string> KeyScheduleReader::addLine(std::string_view line) {
+  try {
+    LineTokens tokens(line);
+    const std::optional<Token> first = tokens.next();
+    if (!first) return std::nullopt;
+    const std::uint32_t tick = tickOf(*first);
+    if (previousTick_ && tick < *previousTick_) {
+      throw LineFault{"tick " + std::to_string(tick) + " comes before tick " + std::to_string(*previousTick_) +
+                      " of an earlier line"};
+    }
+    const std::size_t keysBefore = schedule_.size();
+    while (const std::optional<Token> token = tokens.next()) appendKeys(*token, tick, schedule_);
+    if (schedule_.size() == keysBefore) throw LineFault{"no keys after tick " + std::to_string(tick)};
+    previousTick_ = tick;
+    return std::nullopt;
+  } catch (const LineFault& fault) {
+    return fault.reason;
+  }
+}
+
 std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text) {
-  KeySchedule schedule;
-  std::optional<std::uint32_t> previousTick;
+  KeyScheduleReader reader;
   std::size_t lineNumber = 1;
   while (true) {
     const std::size_t lineEnd = text.find('\n');
-    try {
-      readLine(text.substr(0, lineEnd), previousTick, schedule);
-    } catch (const LineFault& fault) {
-      return KeyFileError{lineNumber, fault.reason};
+    if (std::optional<std::string> reason = reader.addLine(text.substr(0, lineEnd))) {
+      return KeyFileError{lineNumber, std::move(*reason)};
     }
-    if (lineEnd == std::string_view::npos) return schedule;
+    if (lineEnd == std::string_view::npos) return reader.takeSchedule();
     text.remove_prefix(lineEnd + 1);
     ++lineNumber;
   }

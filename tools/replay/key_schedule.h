@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,20 @@ struct KeyFileError {
   std::string reason;
 
   friend bool operator==(const KeyFileError&, const KeyFileError&) = default;
+};
+
+// A key file read line by line (see parseKeySchedule).
+class KeyScheduleReader {
+ public:
+  // Takes the keys of the next line, given without its line end; what is
+  // wrong with it, when it is bad.
+  std::optional<std::string> addLine(std::string_view line);
+
+  KeySchedule takeSchedule() { return std::move(schedule_); }
+
+ private:
+  KeySchedule schedule_;
+  std::optional<std::uint32_t> previousTick_;  // of the last line that had keys
 };
 
 // Reads a key file: one line per moment, a tick and then one or more keys,

@@ -8,16 +8,16 @@
 
 namespace kestovan::replay {
 
-void writePicturePng(const std::filesystem::path& file, const Picture& picture) {
+void writePicturePng(OutputFile& out, const Picture& picture) {
   if (picture.mode == DisplayMode::Graphics) {
     std::array<std::uint32_t, kPaletteSize> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = packedRgb(picture.palette[i]);
-    writeIndexedPng(file, kScreenWidth, kScreenHeight, picture.pixels, palette);
+    writeIndexedPng(out, kScreenWidth, kScreenHeight, picture.pixels, palette);
     return;
   }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kTextPictureWidth * kTextPictureHeight));
   renderPicture(picture, BlinkPhase::Shown, pixels);
-  writeRgbPng(file, kTextPictureWidth, kTextPictureHeight, pixels);
+  writeRgbPng(out, kTextPictureWidth, kTextPictureHeight, pixels);
 }
 
 }  // namespace kestovan::replay

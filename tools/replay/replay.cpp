@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 
 #include "game/program.h"
 #include "platform/headless/headless_device.h"
-#include "platform/png_writer.h"
+#include "platform/output_file.h"
 #include "tools/replay/gif_animation.h"
 #include "tools/replay/picture_png.h"
 #include "tools/replay/trace_records.h"
@@ -26,19 +23,9 @@ constexpr auto kTicksPerHour = static_cast<std::uint32_t>(kTicksPerSecond * 3600
 // How long the animation holds the last picture before it starts over.
 constexpr int kFinalPictureHold_cs = 300;
 
-[[noreturn]] void failToWrite(const std::filesystem::path& file, const std::string& reason) {
-  throw ReplayError("cannot write " + file.string() + ": " + reason);
-}
-
-std::ofstream openOutput(const std::filesystem::path& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) failToWrite(file, std::strerror(errno));
-  return out;
-}
-
-void closeOutput(std::ofstream& out, const std::filesystem::path& file) {
-  out.close();
-  if (!out) failToWrite(file, "the data could not all be written");
+std::unique_ptr<OutputFile> openOutput(const std::filesystem::path& file) {
+  if (file == kStandardStream) return std::make_unique<OutputFile>(StandardOutput{});
+  return std::make_unique<OutputFile>(file);
 }
 
 // Hundredths of a second of tick `index` (from 0), so that the ticks of a
@@ -94,12 +81,17 @@ class PictureOutputs {
     if (framesDirectory_) {
       std::error_code error;
       std::filesystem::create_directories(*framesDirectory_, error);
-      if (error) failToWrite(*framesDirectory_, error.message());
+      if (error) throw FileWriteError("cannot write " + framesDirectory_->string() + ": " + error.message());
     }
+    // Written only at the end, but refused before the run.
+    if (finalPicturePath_ && *finalPicturePath_ != kStandardStream) refuseUnlessRegularFile(*finalPicturePath_);
     if (settings.gifPath) {
-      gifPath_ = *settings.gifPath;
-      gifFile_ = openOutput(gifPath_);
-      gif_ = std::make_unique<GifAnimation>(gifFile_);
+      gifFile_ = openOutput(*settings.gifPath);
+      try {
+        gif_ = std::make_unique<GifAnimation>(gifFile_->stream());
+      } catch (const GifWriteError& error) {
+        gifFile_->fail(error.what());
+      }
     }
   }
 
@@ -107,48 +99,55 @@ class PictureOutputs {
 
   void tickEnded(std::uint32_t elapsedTicks, const Picture& picture) {
     const std::uint32_t index = elapsedTicks - 1;
-    if (framesDirectory_) writePicture(framePath(*framesDirectory_, index), picture);
+    if (framesDirectory_) {
+      OutputFile frame(framePath(*framesDirectory_, index));
+      writePicturePng(frame, picture);
+      frame.commit();
+    }
     if (gif_) addToGif(picture, tickDuration_cs(index));
     // Only kept for a run stopped at its tick limit, which has no picture
     // from the program's end.
     if (finalPicturePath_) latest_ = std::make_unique<Picture>(picture);
   }
 
+  // Writes the final picture and the end of the GIF; the files take their
+  // targets' places in commit().
   void finish(const std::optional<Picture>& lastPicture) {
     const Picture* final = lastPicture ? &*lastPicture : latest_.get();
-    if (finalPicturePath_ && final != nullptr) writePicture(*finalPicturePath_, *final);
+    if (finalPicturePath_ && final != nullptr) {
+      finalFile_ = openOutput(*finalPicturePath_);
+      writePicturePng(*finalFile_, *final);
+      finalFile_->close();
+    }
     if (gif_) {
       if (lastPicture) addToGif(*lastPicture, kFinalPictureHold_cs);
       try {
         gif_->finish();
       } catch (const GifWriteError& error) {
-        failToWrite(gifPath_, error.what());
+        gifFile_->fail(error.what());
       }
-      closeOutput(gifFile_, gifPath_);
+      gifFile_->close();
     }
+  }
+
+  void commit() {
+    if (finalFile_) finalFile_->commit();
+    if (gifFile_) gifFile_->commit();
   }
 
  private:
-  static void writePicture(const std::filesystem::path& file, const Picture& picture) {
-    try {
-      writePicturePng(file, picture);
-    } catch (const PngWriteError& error) {
-      throw ReplayError(error.what());
-    }
-  }
-
   void addToGif(const Picture& picture, int duration_cs) {
     try {
       gif_->add(picture, duration_cs);
     } catch (const GifWriteError& error) {
-      failToWrite(gifPath_, error.what());
+      gifFile_->fail(error.what());
     }
   }
 
   std::optional<std::filesystem::path> framesDirectory_;
   std::optional<std::filesystem::path> finalPicturePath_;
-  std::filesystem::path gifPath_;
-  std::ofstream gifFile_;
+  std::unique_ptr<OutputFile> finalFile_;
+  std::unique_ptr<OutputFile> gifFile_;
   std::unique_ptr<GifAnimation> gif_;
   std::unique_ptr<Picture> latest_;
 };
@@ -174,9 +173,8 @@ ReplayResult runReplay(const ReplaySettings& settings) {
   for (const ScheduledKey& key : settings.keys) device.scheduleKey(key.tick, key.key);
   device.setTickLimit(tickLimitOf(settings));
 
-  std::ofstream traceFile;
-  if (settings.tracePath) traceFile = openOutput(*settings.tracePath);
-  RunRecorder recorder(device, settings.tracePath ? &traceFile : nullptr);
+  const std::unique_ptr<OutputFile> traceFile = settings.tracePath ? openOutput(*settings.tracePath) : nullptr;
+  RunRecorder recorder(device, traceFile ? &traceFile->stream() : nullptr);
   PictureOutputs pictures(settings);
   if (pictures.wanted()) {
     device.onTickEnd = [&pictures](std::uint32_t elapsedTicks, const Picture& picture) {
@@ -195,7 +193,9 @@ ReplayResult runReplay(const ReplaySettings& settings) {
   result.ticks = device.elapsedTicks();
 
   pictures.finish(device.lastPicture());
-  if (settings.tracePath) closeOutput(traceFile, *settings.tracePath);
+  if (traceFile) traceFile->close();
+  pictures.commit();
+  if (traceFile) traceFile->commit();
   return result;
 }
 

@@ -5,18 +5,23 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/headless/headless_device.h"
 #include "tools/replay/key_schedule.h"
 
 namespace kestovan::replay {
 
-// A file of the run that could not be read or written; what() is the one
-// line that names it and says why.
+// A file of the run that could not be read or cannot serve as asked (written
+// ones give FileWriteError); what() is the one line that names it and says
+// why.
 class ReplayError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A file name that stands for standard input or standard output.
+inline constexpr std::string_view kStandardStream = "-";
 
 struct ReplaySettings {
   std::uint32_t startCentiseconds = kNoonCentiseconds;  // time of day at the program's start
@@ -25,6 +30,8 @@ struct ReplaySettings {
   // default an hour of game time after the last key, since a program left
   // waiting for a key would wait for ever.
   std::optional<std::uint32_t> maxTicks;
+  // The outputs asked for; the trace, the final picture or the GIF may go to
+  // standard output (kStandardStream).
   std::optional<std::filesystem::path> tracePath;
   std::optional<std::filesystem::path> framesDirectory;
   std::optional<std::filesystem::path> finalPicturePath;
@@ -46,8 +53,9 @@ struct ReplayResult {
 
 // Runs the whole program on the headless device from the settings' start
 // time, the keys entering at their ticks, and writes the outputs asked for.
-// Same settings, same outputs, byte for byte. Throws ReplayError when an
-// output cannot be written.
+// Same settings, same outputs, byte for byte. Each output file takes the place
+// of an earlier one only once it is whole, at the end of the run. Throws
+// FileWriteError when an output cannot be written, or ReplayError.
 ReplayResult runReplay(const ReplaySettings& settings);
 
 // "outcome=lost frames=N ticks=M"; the outcome is playing, quit, lost or won.

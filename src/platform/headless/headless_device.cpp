@@ -5,10 +5,12 @@
 namespace kestovan {
 
 std::uint32_t HeadlessDevice::ticksAtTimeOfDay(std::uint32_t centiseconds) {
-  // The smallest t with centisecondsAtTick(t) >= centiseconds.
+  // The smallest t with centisecondsAtTick(t) >= centiseconds, unless that is
+  // past the day's last tick: then the first tick of the next day.
   constexpr std::uint64_t kCentisecondBeats = std::uint64_t{kBeatsPerTick} * kCentisecondsPerSecond;
   const std::uint64_t scaled = std::uint64_t{centiseconds} * kTimerHz;
-  return static_cast<std::uint32_t>((scaled + kCentisecondBeats - 1) / kCentisecondBeats) % kTicksPerDay;
+  const std::uint64_t ticks = (scaled + kCentisecondBeats - 1) / kCentisecondBeats;
+  return ticks >= kTicksPerDay ? 0 : static_cast<std::uint32_t>(ticks);
 }
 
 HeadlessDevice::HeadlessDevice(std::uint32_t startTicks) : startTicks_(startTicks % kTicksPerDay) {}

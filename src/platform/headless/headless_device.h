@@ -25,7 +25,8 @@ class HeadlessDevice final : public Device {
   static constexpr std::uint32_t kStepsPerTick = 16;
 
   // The first timer tick whose DOS time of day is at or after the given
-  // hundredths of a second since midnight.
+  // hundredths of a second since midnight; after the day's last reading,
+  // 23:59:59.79, that is the next day's first tick, 0.
   static std::uint32_t ticksAtTimeOfDay(std::uint32_t centiseconds);
 
   explicit HeadlessDevice(std::uint32_t startTicks = ticksAtTimeOfDay(kNoonCentiseconds));

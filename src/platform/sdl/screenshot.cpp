@@ -6,8 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/png_writer.h"
 #include "platform/sdl/picture_presenter.h"
@@ -18,15 +18,6 @@ namespace kestovan::sdl {
 namespace {
 
 std::filesystem::path withSuffix(std::filesystem::path base, const char* suffix) { return base += suffix; }
-
-// Writes `file` through `write` under another name first: a screenshot shows
-// up only once it is whole.
-template <typename Write>
-void writeWhole(const std::filesystem::path& file, const Write& write) {
-  const std::filesystem::path partial = withSuffix(file, ".part");
-  write(partial);
-  std::filesystem::rename(partial, file);
-}
 
 // The picture as the window shows it in a 4:3 frame of 1600 x 1200.
 std::vector<std::uint32_t> fourByThree(std::span<const std::uint32_t> rgb, Size size) {
@@ -52,27 +43,15 @@ void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesy
   const Size size{renderedWidth(picture), renderedHeight(picture)};
   std::vector<std::uint32_t> rgb(pixelCount(size));
   renderPicture(picture, phase, rgb);
-  writeWhole(withSuffix(base, ".png"), [&](const std::filesystem::path& file) {
-    if (picture.mode == DisplayMode::Graphics) {
-      std::array<std::uint32_t, kPaletteSize> palette{};
-      std::transform(picture.palette.begin(), picture.palette.end(), palette.begin(), packedRgb);
-      writeIndexedPng(file, size.width, size.height, picture.pixels, palette);
-    } else {
-      writeRgbPng(file, size.width, size.height, rgb);
-    }
-  });
-  const std::vector<std::uint32_t> shot = fourByThree(rgb, size);
-  writeWhole(withSuffix(base, "-4x3.png"), [&](const std::filesystem::path& file) {
-    writeRgbPng(file, kFourByThreeShot.width, kFourByThreeShot.height, shot);
-  });
-}
-
-std::filesystem::path picturesFolder() {
-  for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
-    const char* folder = std::getenv(variable);
-    if (folder != nullptr && *folder != '\0') return folder;
+  if (picture.mode == DisplayMode::Graphics) {
+    std::array<std::uint32_t, kPaletteSize> palette{};
+    std::transform(picture.palette.begin(), picture.palette.end(), palette.begin(), packedRgb);
+    writeIndexedPng(withSuffix(base, ".png"), size.width, size.height, picture.pixels, palette);
+  } else {
+    writeRgbPng(withSuffix(base, ".png"), size.width, size.height, rgb);
   }
-  return ".";
+  const std::vector<std::uint32_t> shot = fourByThree(rgb, size);
+  writeRgbPng(withSuffix(base, "-4x3.png"), kFourByThreeShot.width, kFourByThreeShot.height, shot);
 }
 
 std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& folder, const std::tm& localTime) {
@@ -88,22 +67,38 @@ std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& fol
   return base;
 }
 
+ScreenshotSaver::ScreenshotSaver(Writer write) : write_(std::move(write)) {}
+
 void ScreenshotSaver::save(const Picture& picture, BlinkPhase phase, const std::filesystem::path& folder,
                            const std::tm& localTime) {
-  std::erase_if(writing_, [](const std::future<void>& job) {
-    return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-  try {
-    writing_.push_back(std::async(std::launch::async, [picture, phase, base = freeBase(folder, localTime)] {
-      try {
-        writeScreenshot(picture, phase, base);
-      } catch (const std::exception& error) {
-        std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", error.what());
-      }
-    }));
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", error.what());
+  if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    news_ = "screenshot skipped: still saving the one before";
+    return;
   }
+  try {
+    writing_ = std::async(std::launch::async, [this, picture, phase, base = freeBase(folder, localTime)] {
+      try {
+        write_(picture, phase, base);
+        return "screenshot saved as " + withSuffix(base, ".png").string();
+      } catch (const std::exception& error) {
+        return notSaved(error.what());
+      }
+    });
+  } catch (const std::exception& error) {
+    news_ = notSaved(error.what());
+  }
+}
+
+std::optional<std::string> ScreenshotSaver::news() {
+  if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    news_ = writing_.get();
+  }
+  return std::exchange(news_, std::nullopt);
+}
+
+std::string ScreenshotSaver::notSaved(const std::string& reason) {
+  std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", reason.c_str());
+  return "screenshot not saved: " + reason;
 }
 
 }  // namespace kestovan::sdl

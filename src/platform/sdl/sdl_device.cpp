@@ -9,7 +9,10 @@
 #include <string_view>
 
 #include "platform/picture_render.h"
+#include "platform/sdl/graphics_card.h"
+#include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace kestovan::sdl {
 
@@ -17,6 +20,9 @@ namespace {
 
 constexpr const char* kTitle = "KESTOVAN";
 constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its own
+// How long the title bar tells what became of a screenshot.
+constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
+constexpr Size kMinimumWindowSize{320, 240};
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -48,6 +54,7 @@ WindowHandle openWindow() {
   WindowHandle window(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (window == nullptr) failWithSdlError("cannot open the window");
+  SDL_SetWindowMinimumSize(window.get(), kMinimumWindowSize.width, kMinimumWindowSize.height);
   return window;
 }
 
@@ -69,17 +76,19 @@ bool glEmulatedByProcessor() {
 // A graphics card draws and presents in step with the display. A GL that the
 // processor emulates syncs to nothing and costs several times what SDL's own
 // software renderer does for the same picture, so that one draws then,
-// straight into the window's shared-memory image.
+// straight into the window's shared-memory image. Where no card can draw,
+// the GL driver is not even loaded: with its threads it would keep most of
+// the program's memory for nothing.
 RendererHandle openRenderer(SDL_Window* window) {
   constexpr Uint32 kOnTheCard = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
   constexpr Uint32 kByTheProcessor = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
-  RendererHandle renderer(SDL_CreateRenderer(window, -1, kOnTheCard));
-  if (renderer != nullptr && !glEmulatedByProcessor()) return renderer;
-  const bool emulatedGl = renderer != nullptr;
-  renderer.reset();
+  if (graphicsCardMayDraw(window)) {
+    RendererHandle renderer(SDL_CreateRenderer(window, -1, kOnTheCard));
+    if (renderer != nullptr && !glEmulatedByProcessor()) return renderer;
+  }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer.reset(SDL_CreateRenderer(window, -1, kByTheProcessor));
-  if (renderer == nullptr && emulatedGl) renderer.reset(SDL_CreateRenderer(window, -1, kOnTheCard));
+  RendererHandle renderer(SDL_CreateRenderer(window, -1, kByTheProcessor));
+  if (renderer == nullptr) renderer.reset(SDL_CreateRenderer(window, -1, kOnTheCard));
   if (renderer == nullptr) failWithSdlError("cannot draw in the window");
   return renderer;
 }
@@ -98,6 +107,7 @@ SdlVideo::SdlVideo() {
   if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
     throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
+  letMessagesToGoneWindowsPass();
   std::optional<DisplayUnavailable> failure;
   {
     const QuietStandardError quiet;
@@ -142,6 +152,7 @@ void SdlDevice::idle() {
     if (wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
   }
   pumpEvents();
+  showScreenshotNews();
   presentIfDue();
 }
 
@@ -227,6 +238,17 @@ void SdlDevice::toggleFullScreen() {
 void SdlDevice::saveScreenshot() {
   if (picture_ == nullptr) return;
   screenshots_.save(*picture_, blinkPhaseNow(), picturesFolder(), localTimeNow());
+}
+
+void SdlDevice::showScreenshotNews() {
+  const auto now = MonotonicClock::now();
+  if (const std::optional<std::string> news = screenshots_.news()) {
+    SDL_SetWindowTitle(window_.get(), (std::string(kTitle) + " - " + *news).c_str());
+    titleRestoredAt_ = now + kScreenshotNewsShown;
+  } else if (titleRestoredAt_ && now >= *titleRestoredAt_) {
+    SDL_SetWindowTitle(window_.get(), kTitle);
+    titleRestoredAt_.reset();
+  }
 }
 
 void SdlDevice::readRefreshRate() {

@@ -56,6 +56,8 @@ class SdlDevice final : public Device {
   void handleWindowEvent(const SDL_WindowEvent& window);
   void toggleFullScreen();
   void saveScreenshot();
+  // Tells in the title bar, for a few seconds, what became of a screenshot.
+  void showScreenshotNews();
   void readRefreshRate();
 
   // Presents the picture when it changed (or must be drawn again) and the
@@ -87,6 +89,7 @@ class SdlDevice final : public Device {
   MonotonicClock::time_point lastPresent_;
 
   ScreenshotSaver screenshots_;
+  std::optional<MonotonicClock::time_point> titleRestoredAt_;
 };
 
 }  // namespace kestovan::sdl

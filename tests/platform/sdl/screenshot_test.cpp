@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/sdl/picture_layout.h"
 #include "support/case_name.h"
@@ -122,7 +126,7 @@ TEST_F(ScreenshotTest, TextPictureIsSavedAsTheMonitorShowsIt) {
   EXPECT_EQ(centresDiffering(picture, BlinkPhase::Hidden, *shot), 0);
 }
 
-TEST_F(ScreenshotTest, SaverNamesByTimeAndNumbersRepeats) {
+std::tm mayDayAfternoon() {
   std::tm time{};
   time.tm_year = 2024 - 1900;
   time.tm_mon = 4;
@@ -130,61 +134,88 @@ TEST_F(ScreenshotTest, SaverNamesByTimeAndNumbersRepeats) {
   time.tm_hour = 14;
   time.tm_min = 3;
   time.tm_sec = 22;
-  {
-    ScreenshotSaver saver;
-    saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), time);
-    saver.save(textPicture(), BlinkPhase::Shown, temporary.path(), time);
+  return time;
+}
+
+// The saver's news once its screenshot is written (nothing after half a minute).
+std::optional<std::string> newsWhenDone(ScreenshotSaver& saver) {
+  for (int i = 0; i < 3000; ++i) {
+    if (std::optional<std::string> news = saver.news()) return news;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  for (const char* name : {"kestovan-2024-05-01-14-03-22.png", "kestovan-2024-05-01-14-03-22-4x3.png",
-                           "kestovan-2024-05-01-14-03-22-2.png", "kestovan-2024-05-01-14-03-22-2-4x3.png"}) {
-    EXPECT_TRUE(std::filesystem::exists(temporary.path() / name)) << name;
+  return std::nullopt;
+}
+
+TEST_F(ScreenshotTest, SaverNamesByTimeAndNumbersRepeats) {
+  ScreenshotSaver saver;
+  saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), mayDayAfternoon());
+  newsWhenDone(saver);
+  saver.save(textPicture(), BlinkPhase::Shown, temporary.path(), mayDayAfternoon());
+  newsWhenDone(saver);
+
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
+    names.insert(entry.path().filename().string());
   }
+  EXPECT_EQ(names,
+            (std::set<std::string>{"kestovan-2024-05-01-14-03-22.png", "kestovan-2024-05-01-14-03-22-4x3.png",
+                                   "kestovan-2024-05-01-14-03-22-2.png", "kestovan-2024-05-01-14-03-22-2-4x3.png"}));
   EXPECT_EQ(readPng(temporary.path() / "kestovan-2024-05-01-14-03-22-2.png")->width, 720);
 }
 
-struct FolderCase {
+struct SaverNews {
   const char* name;
-  const char* pictures;  // XDG_PICTURES_DIR, or null for none
-  const char* home;
-  const char* expected;
+  bool folderIsAFile;
+  const char* beforeFolder;  // the news: these words, the folder and the rest
+  const char* afterFolder;
 };
 
-class PicturesFolderTest : public ::testing::TestWithParam<FolderCase> {
- protected:
-  void SetUp() override {
-    for (const char* variable : {"XDG_PICTURES_DIR", "HOME"}) {
-      const char* value = std::getenv(variable);
-      saved_.emplace_back(variable, value == nullptr ? std::nullopt : std::optional<std::string>(value));
-    }
-    setOrUnset("XDG_PICTURES_DIR", GetParam().pictures);
-    setOrUnset("HOME", GetParam().home);
-  }
-  void TearDown() override {
-    for (const auto& [variable, value] : saved_) setOrUnset(variable.c_str(), value ? value->c_str() : nullptr);
-  }
+void PrintTo(const SaverNews& c, std::ostream* os) { *os << c.name; }
 
- private:
-  static void setOrUnset(const char* variable, const char* value) {
-    if (value == nullptr) {
-      unsetenv(variable);
-    } else {
-      setenv(variable, value, 1);
-    }
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+class SaverNewsTest : public ScreenshotTest, public ::testing::WithParamInterface<SaverNews> {};
 
-TEST_P(PicturesFolderTest, PrefersThePicturesFolder) {
-  EXPECT_EQ(picturesFolder(), std::filesystem::path(GetParam().expected));
+TEST_P(SaverNewsTest, TellsWhereTheScreenshotWentOrWhyNot) {
+  const std::filesystem::path folder = temporary.path() / "pictures";
+  if (GetParam().folderIsAFile) {
+    std::ofstream{folder};
+  } else {
+    std::filesystem::create_directory(folder);
+  }
+  ScreenshotSaver saver;
+  saver.save(graphicsPicture(), BlinkPhase::Shown, folder, mayDayAfternoon());
+
+  EXPECT_EQ(newsWhenDone(saver), GetParam().beforeFolder + folder.string() + GetParam().afterFolder);
+  EXPECT_EQ(saver.news(), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, PicturesFolderTest,
-                         ::testing::Values(FolderCase{"PicturesFolder", "/data/Pictures", "/home/ann",
-                                                      "/data/Pictures"},
-                                           FolderCase{"EmptyPicturesFolder", "", "/home/ann", "/home/ann"},
-                                           FolderCase{"NoPicturesFolder", nullptr, "/home/ann", "/home/ann"},
-                                           FolderCase{"Neither", nullptr, nullptr, "."}),
-                         CaseName{});
+const SaverNews kSaverNews[] = {
+    {"Saved", false, "screenshot saved as ", "/kestovan-2024-05-01-14-03-22.png"},
+    {"NotSaved", true, "screenshot not saved: cannot write ", "/kestovan-2024-05-01-14-03-22.png: Not a directory"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, SaverNewsTest, ::testing::ValuesIn(kSaverNews), CaseName{});
+
+TEST_F(ScreenshotTest, APressWhileTheOneBeforeIsBeingWrittenIsSkipped) {
+  std::promise<void> released;
+  std::shared_future<void> release = released.get_future().share();
+  std::vector<std::filesystem::path> written;
+  ScreenshotSaver saver([&](const Picture&, BlinkPhase, const std::filesystem::path& baseName) {
+    release.wait();
+    written.push_back(baseName);
+  });
+
+  saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), mayDayAfternoon());
+  saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), mayDayAfternoon());
+  EXPECT_EQ(saver.news(), "screenshot skipped: still saving the one before");
+  released.set_value();
+  EXPECT_EQ(newsWhenDone(saver),
+            "screenshot saved as " + (temporary.path() / "kestovan-2024-05-01-14-03-22.png").string());
+  saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), mayDayAfternoon());
+  newsWhenDone(saver);
+
+  EXPECT_EQ(written, (std::vector<std::filesystem::path>{temporary.path() / "kestovan-2024-05-01-14-03-22",
+                                                         temporary.path() / "kestovan-2024-05-01-14-03-22-2"}));
+}
 
 }  // namespace
 }  // namespace kestovan::sdl

@@ -4,15 +4,17 @@
 //
 //   window_compare menu SHOT.png
 //     the main menu, after one key at the title (in either blink phase);
-//   window_compare entry SHOT.png MENU_KEY_NS F1_NS ANGLE VELOCITY
-//     the velocity entry of the first shot: "2" at the menu when the system
-//     clock read MENU_KEY_NS (nanoseconds since 1970), F1 at F1_NS, ANGLE and
-//     Enter typed, then VELOCITY without Enter.
+//   window_compare entry SHOT.png KEYS_FROM_NS KEYS_TO_NS ANGLE VELOCITY
+//     the velocity entry of the first shot: "2" at the menu and F1, sent
+//     while the system clock went from KEYS_FROM_NS to KEYS_TO_NS
+//     (nanoseconds since 1970), then ANGLE and Enter typed, and VELOCITY
+//     without Enter.
 //
-// The battlefield's random numbers are seeded from the clock, and keys reach
-// the window a little after they were sent, so the entry is played for every
-// start tick and frame count near the measured ones; one must match exactly.
-// Prints one line and exits 0 on a match, 1 otherwise, 2 on wrong arguments.
+// The battlefield's random numbers and the wind are seeded from the clock,
+// and a key reaches the game a little after it was sent, later still on a
+// busy machine, so the entry is played for every tick at which each key may
+// have been read; one must match exactly. Prints one line and exits 0 on a match, 1
+// otherwise, 2 on wrong arguments.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,35 +127,55 @@ int compareMenu(const RgbPicture& shot) {
   return report(false, "the menu: " + describe(*best) + "; " + std::to_string(border) + " lit pixels beside it");
 }
 
-int compareEntry(const RgbPicture& shot, std::int64_t menuKey_ns, std::int64_t f1_ns, const std::string& angle,
-                 const std::string& velocity) {
-  constexpr int kStartEarlier = 3;  // ticks before the measured start
-  constexpr int kStartLater = 10;   // and after: the key arrives late
-  constexpr int kFramesAround = 5;
-  const std::string typed = angle + "\r" + velocity;
-  const std::uint32_t start = ticksAt(menuKey_ns);
-  const auto frames = static_cast<int>((ticksAt(f1_ns) + kTicksPerDay - start) % kTicksPerDay);
+// The ticks at which a key sent from `from_ns` to `to_ns` may have been read.
+struct TickRange {
+  std::uint32_t first;
+  int count;
+};
+
+TickRange ticksWhileSent(std::int64_t from_ns, std::int64_t to_ns) {
+  constexpr int kTicksEarlier = 3;  // the game's clock and the system's may differ by a little
+  constexpr int kTicksLater = 5;    // the game reads it after xdotool has sent it
+  const std::uint32_t from = ticksAt(from_ns);
+  const auto sending = static_cast<int>((ticksAt(to_ns) + kTicksPerDay - from) % kTicksPerDay);
+  return {(from + kTicksPerDay - kTicksEarlier) % kTicksPerDay, kTicksEarlier + sending + kTicksLater + 1};
+}
+
+struct EntryKeys {
+  std::int64_t sentFrom_ns;
+  std::int64_t sentTo_ns;
+  std::string angle;
+  std::string velocity;
+};
+
+int compareEntry(const RgbPicture& shot, const EntryKeys& keys) {
+  const std::string typed = keys.angle + "\r" + keys.velocity;
+  const TickRange ticks = ticksWhileSent(keys.sentFrom_ns, keys.sentTo_ns);
   std::optional<Mismatch> best;
-  for (int startOffset = -kStartEarlier; startOffset <= kStartLater; ++startOffset) {
-    for (int frame = std::max(1, frames - kFramesAround); frame <= frames + kFramesAround; ++frame) {
-      const auto startTick = static_cast<std::uint32_t>((start + kTicksPerDay + startOffset) % kTicksPerDay);
+  std::string bestMoment;
+  // "2" read at one of the ticks, F1 at the same or a later one.
+  for (int startOffset = 0; startOffset < ticks.count; ++startOffset) {
+    const std::uint32_t startTick = (ticks.first + startOffset) % kTicksPerDay;
+    for (int frame = 0; startOffset + frame < ticks.count; ++frame) {
       HeadlessGame game(centisecondsAtTick(startTick));
-      const auto f1Tick = static_cast<std::uint32_t>(frame);
       game.press(0, keys::kSpace);
       game.press(0, keys::character('2'));
-      game.press(f1Tick, keys::kF1);
-      game.type(f1Tick, typed);
-      for (const Picture& picture : picturesOf(game, f1Tick, f1Tick + kTicksSettled)) {
+      game.press(frame, keys::kF1);
+      game.type(frame, typed);
+      const std::string moment =
+          "from tick " + std::to_string(startTick) + " with F1 after " + std::to_string(frame) + " frames";
+      for (const Picture& picture : picturesOf(game, frame, frame + kTicksSettled)) {
         const Mismatch mismatch = compare(shot, picture, BlinkPhase::Shown);
-        if (mismatch.count == 0) {
-          return report(true, "the entry, from tick " + std::to_string(startTick) + " with F1 after " +
-                                  std::to_string(frame) + " frames");
+        if (mismatch.count == 0) return report(true, "the entry, " + moment);
+        if (!best || mismatch.count < best->count) {
+          best = mismatch;
+          bestMoment = moment;
         }
-        if (!best || mismatch.count < best->count) best = mismatch;
       }
     }
   }
-  return report(false, "the entry: at best " + (best ? describe(*best) : std::string("no picture")));
+  return report(false,
+                "the entry: at best " + (best ? describe(*best) + ", " + bestMoment : std::string("no picture")));
 }
 
 int run(int argc, char** argv) {
@@ -161,7 +183,8 @@ int run(int argc, char** argv) {
   const bool menu = what == "menu" && argc == 3;
   const bool entry = what == "entry" && argc == 7;
   if (!menu && !entry) {
-    std::fprintf(stderr, "usage: window_compare menu SHOT.png | entry SHOT.png MENU_KEY_NS F1_NS ANGLE VELOCITY\n");
+    std::fprintf(stderr,
+                 "usage: window_compare menu SHOT.png | entry SHOT.png KEYS_FROM_NS KEYS_TO_NS ANGLE VELOCITY\n");
     return 2;
   }
   const auto shot = testing::readPngAsRgb(argv[2]);
@@ -170,7 +193,7 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (menu) return compareMenu(*shot);
-  return compareEntry(*shot, std::atoll(argv[3]), std::atoll(argv[4]), argv[5], argv[6]);
+  return compareEntry(*shot, {std::atoll(argv[3]), std::atoll(argv[4]), argv[5], argv[6]});
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #
 #   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE
 #
+# Every step waits for what it needs to see, within a bound of its own. On a
+# failure it shows everything the game, Xvfb and the sanitizers printed.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -eu
 
@@ -28,95 +30,178 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
+# show FILE...: each file that is not empty, under its name.
+show() {
+  for file in "$@"; do
+    [ -s "$file" ] || continue
+    echo "--- ${file#"$work"/}" >&2
+    cat "$file" >&2
+  done
+}
+
 fail() {
   echo "window_test.sh: $*" >&2
+  show "$work"/compare "$work"/out "$work"/err "$work"/sanitizer.* "$work"/xvfb.log
   exit 1
 }
+
+# wait_until SECONDS WHAT COMMAND...: runs the command until it succeeds;
+# after SECONDS fails, saying that WHAT did not happen.
+wait_until() {
+  wait_seconds=$1
+  wait_for=$2
+  shift 2
+  wait_deadline=$(($(date +%s) + wait_seconds))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$wait_deadline" ] || fail "$wait_for within $wait_seconds s"
+    sleep 0.1
+  done
+}
+
+# xdotool, each call within a bound of its own (its --sync waits have none).
+x() { timeout 30 xdotool "$@" || fail "xdotool $* failed"; }
+
+# shows MOMENT ARGUMENTS...: whether the window shows that moment of the game
+# (window_compare's modes); its verdict stays in $work/compare.
+shows() {
+  moment=$1
+  shift
+  import -window "$window" "$work/shot.png" 2> "$work/compare" || return 1
+  "$compare" "$moment" "$work/shot.png" "$@" > "$work/compare" 2>&1
+}
+shows_menu() { shows menu; }
+shows_entry() { shows entry "$keys_from_ns" "$keys_to_ns" 45 "$1"; }
+
+game_gone() { ! kill -0 "$game_pid" 2> /dev/null; }
 
 # With no display to open: one line saying so, and 1.
 expect_no_display() {
   status=0
   "$@" "$game" > "$work/out" 2> "$work/err" || status=$?
   [ "$status" = 1 ] || fail "without a display the program ended with $status"
-  [ "$(wc -l < "$work/err")" = 1 ] || fail "without a display it wrote: $(cat "$work/err")"
+  [ "$(wc -l < "$work/err")" = 1 ] || fail "without a display it wrote more than one line"
 }
 expect_no_display env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 expect_no_display env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999
 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+wait_until 30 "Xvfb did not start" test -s "$work/display"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
 export HOME="$work"
 export XDG_PICTURES_DIR="$work/pictures"
 mkdir "$XDG_PICTURES_DIR"
+# The sanitizers' reports in files of their own, whatever becomes of the
+# game's standard error.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$work/sanitizer"
+UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$work/sanitizer"
+export ASAN_OPTIONS UBSAN_OPTIONS
 
 "$game" > "$work/out" 2> "$work/err" &
 game_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
 [ -n "$window" ] || fail "no window appeared"
-[ "$(xdotool getwindowname "$window")" = KESTOVAN ] || fail "the window is not called KESTOVAN"
-xdotool windowfocus --sync "$window"
+[ "$(x getwindowname "$window")" = KESTOVAN ] || fail "the window is not called KESTOVAN"
+x windowfocus --sync "$window"
 
 # The largest 4:3 window up to 1280 x 960 fits a 1600 x 1200 desktop.
-geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+geometry=$(x getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = 1280x960 ] || fail "the window is $geometry, not 1280x960"
 
 # The title's pause, then the menu in a wider window, all on the screen:
 # letterboxed.
-xdotool key space
-xdotool windowmove --sync "$window" 0 0
-xdotool windowsize --sync "$window" 1600 1080
-sleep 1
-import -window "$window" "$work/menu.png"
-"$compare" menu "$work/menu.png" || fail "the menu differs from the headless game's"
+x key space
+x windowmove --sync "$window" 0 0
+x windowsize --sync "$window" 1600 1080
+wait_until 30 "the menu did not show as the headless game's" shows_menu
 
-# "2" at the menu, and a while later F1, an angle and a velocity.
-menu_key_ns=$(date +%s%N)
-xdotool key 2
-sleep 2
-f1_ns=$(date +%s%N)
-xdotool key F1
-sleep 0.5
-xdotool type 45
-xdotool key Return
-xdotool type 50
-sleep 1
-import -window "$window" "$work/entry.png"
-"$compare" entry "$work/entry.png" "$menu_key_ns" "$f1_ns" 45 50 || fail "the entry differs from the headless game's"
+# "2" at the menu and F1 at once, then an angle and a velocity. On a busy
+# machine a frame of the game that overruns its tick loses the next one, which
+# the headless game never does: F1 in the keyboard buffer before the
+# battlefield is drawn leaves no frame to lose before the shot, and the fire
+# command stops everything else while the numbers are typed. The comparison
+# plays the game for every tick at which the keys may have been read, from
+# the moment before they were sent on.
+keys_from_ns=$(date +%s%N)
+x key 2 F1
+keys_to_ns=$(date +%s%N)
+x type 45
+x key Return
+x type 50
+wait_until 30 "the entry did not show as the headless game's" shows_entry 50
 
-# PrintScreen saves the picture and does not reach the game.
-xdotool key Print
+# PrintScreen saves the picture and does not reach the game: the Backspace
+# after it leaves the entry as if 5 alone had been typed.
+x key Print
 raw=
 wide=
-for _ in $(seq 100); do
+pictures_whole() {
   for file in "$XDG_PICTURES_DIR"/kestovan-*.png; do
     case $file in
       *-4x3.png) wide=$file ;;
       *.png) [ -e "$file" ] && raw=$file ;;
     esac
   done
-  [ -n "$raw" ] && [ -n "$wide" ] && break
-  sleep 0.1
-done
-[ -n "$raw" ] || fail "PrintScreen saved no picture"
-[ -n "$wide" ] || fail "PrintScreen saved no 4:3 picture"
+  [ -n "$raw" ] && [ -n "$wide" ]
+}
+wait_until 30 "PrintScreen did not save both pictures" pictures_whole
 [ "$(identify -format %wx%h "$raw")" = 320x200 ] || fail "the raw screenshot is not 320 x 200"
 [ "$(identify -format %wx%h "$wide")" = 1600x1200 ] || fail "the 4:3 screenshot is not 1600 x 1200"
-sleep 0.5
-import -window "$window" "$work/after-print.png"
-"$compare" entry "$work/after-print.png" "$menu_key_ns" "$f1_ns" 45 50 || fail "PrintScreen changed the game"
+x key BackSpace
+wait_until 30 "the entry did not show 5 after PrintScreen and Backspace" shows_entry 5
+
+# The title bar tells where the screenshot went, for a few seconds.
+title_is() {
+  for _ in $(seq 300); do [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+title_is "KESTOVAN - screenshot saved as $raw" || fail "the title is \"$(xdotool getwindowname "$window")\""
+title_is KESTOVAN || fail "the title keeps \"$(xdotool getwindowname "$window")\""
+
+# A flood of presses writes one screenshot at a time and skips the others:
+# the memory stays near what the waiting game takes. The title is back once
+# the last screenshot has been written.
+idle_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status")
+echo 5 2> /dev/null > "/proc/$game_pid/clear_refs" || true  # the peak counts from here
+xdotool key --delay 2 --repeat 300 Print
+title_is KESTOVAN || fail "after 300 presses of PrintScreen the title keeps \"$(xdotool getwindowname "$window")\""
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+echo "window_test.sh: 300 presses of PrintScreen: $idle_kb kB idle, at most $peak_kb kB"
+[ $((peak_kb * 2)) -lt $((idle_kb * 3)) ] || fail "300 presses of PrintScreen took the memory from $idle_kb kB to $peak_kb kB"
+for file in "$XDG_PICTURES_DIR"/* "$XDG_PICTURES_DIR"/.*; do
+  case ${file##*/} in
+    . | .. | kestovan-*.png) ;;
+    *) [ -e "$file" ] && fail "the pictures folder holds $file" ;;
+  esac
+done
+
+# A screenshot that cannot be saved says why, in the title and on standard
+# error.
+rm -r "$XDG_PICTURES_DIR"
+: > "$XDG_PICTURES_DIR"
+xdotool key Print
+for _ in $(seq 300); do
+  case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
+  sleep 0.1
+done
+title=$(xdotool getwindowname "$window")
+case $title in
+  "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*".png: Not a directory") ;;
+  *) fail "after a screenshot that could not be saved the title is \"$title\"" ;;
+esac
+grep -q "^kestovan: the screenshot was not saved: cannot write $XDG_PICTURES_DIR/kestovan-" "$work/err" ||
+  fail "a screenshot that could not be saved left no line on standard error: $(cat "$work/err")"
 
 # Closed by the window manager's request, the program ends with 0.
-"$close" "$window"
-for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2> /dev/null && fail "the program did not end when its window was closed"
+"$close" "$window" || fail "the close request could not be sent"
+wait_until 30 "the program did not end when its window was closed" game_gone
 status=0
 wait "$game_pid" || status=$?
 game_pid=
-[ "$status" = 0 ] || fail "the program ended with $status: $(cat "$work/err")"
-# At most the one line that says the bell stays silent.
-[ "$(wc -l < "$work/err")" -le 1 ] || fail "more than one line on standard error: $(cat "$work/err")"
+[ "$status" = 0 ] || fail "the program ended with $status"
+# Besides the screenshot that could not be saved, at most the one line that
+# says the bell stays silent.
+[ "$(grep -cv 'the screenshot was not saved' "$work/err")" -le 1 ] || fail "more than one line on standard error"
+for report in "$work"/sanitizer.*; do [ -e "$report" ] && fail "a sanitizer reported a fault"; done
 echo "window_test.sh: passed"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "platform/keys.h"
@@ -70,6 +69,7 @@ const BadArguments kBadArguments[] = {
     {"MissingValue", {"--keys"}, "--keys needs a value"},
     {"EmptyFileName", {"--trace="}, "--trace needs a file name"},
     {"EmptyDirectory", {"--frames", ""}, "--frames needs a directory"},
+    {"FramesToStandardOutput", {"--frames", "-"}, "--frames writes a file a tick and cannot write standard output"},
     {"GivenTwice", {"--gif", "a.gif", "--gif=b.gif"}, "--gif is given twice"},
     {"HourTooLarge", {"--start", "24:00:00.00"}, "--start wants a time of day HH:MM:SS.cc, not \"24:00:00.00\""},
     {"MinuteTooLarge", {"--start", "12:60:00.00"}, "--start wants a time of day HH:MM:SS.cc, not \"12:60:00.00\""},
@@ -87,26 +87,6 @@ TEST(TimeOfDayTest, CountsHundredthsSinceMidnight) {
   EXPECT_EQ(parseTimeOfDay("00:00:00.00"), 0u);
   EXPECT_EQ(parseTimeOfDay("01:02:03.04"), ((1u * 60 + 2) * 60 + 3) * 100 + 4);
   EXPECT_EQ(parseTimeOfDay("1:02:03.045"), std::nullopt);
-}
-
-TEST(KeyFileTest, StandardInputIsReadForADash) {
-  std::istringstream in("0 Enter\n1 \"2\"\n");
-  EXPECT_EQ(readKeyFile("-", in), (KeySchedule{{0, keys::kEnter}, {1, keys::character('2')}}));
-}
-
-TEST(KeyFileTest, ABadLineIsReportedWithTheFileAndLine) {
-  std::istringstream in("0 Enter\n\n2 Shift\n");
-  try {
-    readKeyFile("-", in);
-    FAIL() << "the key file was taken";
-  } catch (const ReplayError& error) {
-    EXPECT_STREQ(error.what(), "standard input:3: unknown key \"Shift\"");
-  }
-}
-
-TEST(KeyFileTest, AMissingFileIsAnError) {
-  std::istringstream unused;
-  EXPECT_THROW(readKeyFile("/nonexistent/keys.txt", unused), ReplayError);
 }
 
 }  // namespace

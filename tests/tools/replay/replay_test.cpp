@@ -11,12 +11,15 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/output_file.h"
 #include "platform/picture_render.h"
 #include "support/case_name.h"
+#include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
 #include "support/temporary_folder.h"
 #include "tools/replay/command_line.h"
+#include "tools/replay/key_file.h"
 #include "tools/replay/trace_field.h"
 
 namespace kestovan::replay {
@@ -143,9 +146,8 @@ const WholeGame kWholeGames[] = {
 INSTANTIATE_TEST_SUITE_P(Games, WholeGameTest, ::testing::ValuesIn(kWholeGames), CaseName{});
 
 TEST_F(ReplayTest, TheExampleKeyFileWins) {
-  std::ifstream unused;
   ReplaySettings settings;
-  settings.keys = readKeyFile(KESTOVAN_EXAMPLES_DIR "/won-game.keys", unused);
+  settings.keys = readKeyFile(KESTOVAN_EXAMPLES_DIR "/won-game.keys");
   EXPECT_TRUE(summaryLine(runReplay(settings)).starts_with("outcome=won "));
 }
 
@@ -217,7 +219,42 @@ TEST_F(ReplayTest, AnOutputThatCannotBeWrittenIsAnError) {
   ReplaySettings settings;
   settings.keys = keysOf(std::string(kStartPlaying) + "3 Esc\n");
   settings.tracePath = directory / "no such directory" / "trace.jsonl";
-  EXPECT_THROW(runReplay(settings), ReplayError);
+  EXPECT_THROW(runReplay(settings), FileWriteError);
+}
+
+TEST_F(ReplayTest, AFailedRunLeavesTheOutputsOfTheRunBeforeAsTheyWere) {
+  // The frames are whole files each, written as the run goes.
+  ReplaySettings settings = withEveryOutput({}, directory);
+  settings.framesDirectory.reset();
+  settings.keys = keysOf(kStartPlaying);
+  for (const char* file : {"trace.jsonl", "final.png", "game.gif"}) {
+    std::ofstream(directory / file) << "the run before";
+  }
+  try {
+    const testing::FileSizeLimit limit(rlim_t{16} * 1024);  // far less than the trace takes
+    runReplay(settings);
+    FAIL() << "the run wrote its outputs";
+  } catch (const FileWriteError& error) {
+    EXPECT_TRUE(std::string_view(error.what()).ends_with(": File too large")) << error.what();
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(directory)) files.push_back(entry.path().filename());
+  std::ranges::sort(files);
+  const std::vector<fs::path> expected{"final.png", "game.gif", "trace.jsonl"};
+  ASSERT_EQ(files, expected);
+  for (const fs::path& file : files) EXPECT_EQ(contentsOf(directory / file), "the run before") << file;
+}
+
+TEST_F(ReplayTest, AFolderInThePlaceOfTheFinalPictureIsRefusedBeforeTheRun) {
+  ReplaySettings settings;
+  settings.keys = keysOf(kStartPlaying);
+  settings.tracePath = directory / "trace.jsonl";
+  settings.finalPicturePath = directory / "final.png";
+  fs::create_directory(*settings.finalPicturePath);
+
+  EXPECT_THROW(runReplay(settings), FileWriteError);
+  EXPECT_TRUE(fs::is_directory(*settings.finalPicturePath));
+  EXPECT_FALSE(fs::exists(*settings.tracePath));
 }
 
 }  // namespace

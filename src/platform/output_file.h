@@ -1,0 +1,99 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestovan {
+
+// A file that could not be written; what() names it and says why.
+class FileWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws FileWriteError when `target` exists and is not a regular file (a
+// folder, a device, a pipe): writing an output must never take the place of
+// anything but an earlier file.
+void refuseUnlessRegularFile(const std::filesystem::path& target);
+
+// Writes standard output instead of a file.
+struct StandardOutput {};
+
+// An output file that is written whole or not at all. The bytes go to a new
+// file beside the target, which takes the target's place in commit(), once
+// every byte has been written and the file closed; until then, and after any
+// failure, the target stays exactly as it was and the new file is removed
+// when the object goes. A link to a file has the file behind it replaced; an
+// existing file's permissions carry over to the new one.
+//
+// Standard output is written as the bytes come: a pipe or a terminal has no
+// place beside it.
+class OutputFile {
+ public:
+  // Throws FileWriteError when the target is no regular file or the new file
+  // cannot be made.
+  explicit OutputFile(const std::filesystem::path& target);
+  explicit OutputFile(StandardOutput);
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  std::ostream& stream() { return stream_; }
+  // The file as messages name it.
+  const std::string& name() const { return name_; }
+
+  // Writes what is buffered and closes the file. Throws FileWriteError when
+  // anything written so far did not reach it.
+  void close();
+
+  // Closes the file if that is not done yet, then puts it in the target's
+  // place. Throws FileWriteError.
+  void commit();
+
+  // Throws FileWriteError for a failure that a library writing to stream()
+  // reported as `reason`; the system's own reason wins where a write failed.
+  [[noreturn]] void fail(std::string_view reason) const;
+
+ private:
+  // The stream's bytes, written to a file descriptor in large blocks.
+  class DescriptorBuffer final : public std::streambuf {
+   public:
+    DescriptorBuffer();
+    void attach(int descriptor) { descriptor_ = descriptor; }
+    // Writes what is buffered; false once any write has failed.
+    bool flush();
+    // The errno of the first failed write, or 0.
+    int error() const { return error_; }
+
+   protected:
+    int_type overflow(int_type c) override;
+    int sync() override { return flush() ? 0 : -1; }
+
+   private:
+    int descriptor_ = -1;
+    int error_ = 0;
+    std::vector<char> buffer_;
+  };
+
+  [[noreturn]] void failWithErrno(int error) const;
+
+  std::string name_;
+  std::filesystem::path target_;     // the file to replace, links followed; empty for standard output
+  std::filesystem::path temporary_;  // the new file beside it
+  int descriptor_ = -1;
+  bool ownsDescriptor_ = false;
+  bool committed_ = false;
+  DescriptorBuffer buffer_;
+  std::ostream stream_{&buffer_};
+};
+
+// Writes `bytes` as the whole of `target`, as OutputFile does. Throws
+// FileWriteError.
+void writeWholeFile(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace kestovan

@@ -1,0 +1,81 @@
+#include "platform/sdl/pictures_folder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kestovan::sdl {
+
+namespace {
+
+std::optional<std::filesystem::path> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+std::filesystem::path configFolder(const std::filesystem::path& home) {
+  // A relative XDG_CONFIG_HOME is no setting at all.
+  const auto config = variable("XDG_CONFIG_HOME");
+  return config && config->is_absolute() ? *config : home / ".config";
+}
+
+// The text between the quotes of `"..."`, its backslash escapes undone.
+std::optional<std::string> quoted(std::string_view text) {
+  if (text.empty() || text.front() != '"') return std::nullopt;
+  std::string value;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '"') return value;
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    value += text[i];
+  }
+  return std::nullopt;
+}
+
+// `XDG_PICTURES_DIR="$HOME/..."` or `XDG_PICTURES_DIR="/..."`, as
+// xdg-user-dirs writes it; the last such line counts.
+std::optional<std::filesystem::path> userDirsSetting(const std::filesystem::path& home) {
+  constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+  constexpr std::string_view kHome = "$HOME";
+  std::ifstream file(configFolder(home) / "user-dirs.dirs");
+  std::optional<std::filesystem::path> setting;
+  for (std::string line; std::getline(file, line);) {
+    std::string_view text = line;
+    text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+    if (!text.starts_with(kKey)) continue;
+    const auto value = quoted(text.substr(kKey.size()));
+    if (!value) continue;
+    if (value->starts_with(kHome) && (value->size() == kHome.size() || (*value)[kHome.size()] == '/')) {
+      setting = home / std::filesystem::path(value->substr(kHome.size())).relative_path();
+    } else if (value->starts_with('/')) {
+      setting = std::filesystem::path(*value);
+    }
+    // "$HOME/" names the home folder itself (the desktop's way to switch a folder off).
+    if (setting && !setting->has_filename() && setting->has_relative_path()) setting = setting->parent_path();
+  }
+  return setting;
+}
+
+std::filesystem::path created(const std::filesystem::path& folder) {
+  std::error_code ignored;  // a folder that cannot be made fails the saving, which says so
+  std::filesystem::create_directories(folder, ignored);
+  return folder;
+}
+
+}  // namespace
+
+std::filesystem::path picturesFolder() {
+  if (const auto pictures = variable("XDG_PICTURES_DIR")) return created(*pictures);
+  const auto home = variable("HOME");
+  if (!home) return ".";
+  if (const auto setting = userDirsSetting(*home)) return created(*setting);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(*home / "Pictures", ignored)) return *home / "Pictures";
+  return *home;
+}
+
+}  // namespace kestovan::sdl
