@@ -18,7 +18,12 @@ packages_of() { sed 's/#.*//' "$1.txt" | tr -s ' \t' '\n\n' | sed '/^$/d'; }
 # What a list is for: its first line, a comment.
 purpose_of() { sed -n '1s/^# *//p' "$1.txt"; }
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep -q 'install ok installed'; }
+# Installed, or provided by an installed package: a Node.js from elsewhere
+# provides npm, and installing Debian's npm would remove it.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep -q 'install ok installed' && return 0
+  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null | grep -Eq "^ii .*[ ,]$1( |,|$)"
+}
 
 # Whether a process holds one of the package manager's locks (as /proc/locks
 # names them: major:minor:inode of the file, in hexadecimal and decimal).

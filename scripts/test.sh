@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, checks
-# the formatting and runs every test; then runs each fuzz target for 30
+# Installs what is missing, builds everything with warnings as errors (the web
+# page too), checks the formatting and runs every test, the page's in
+# Chromium among them; then runs each fuzz target for 30
 # seconds (KESTOVAN_FUZZ_SECONDS sets another time) and every test again in a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-dependencies.sh play test
+scripts/install-dependencies.sh play test web
 
 build=${KESTOVAN_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTOVAN_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTOVAN_WERROR=ON -DKESTOVAN_WEB=ON
 cmake --build "$build"
 
 scripts/check-format.sh
+
+# The browser test's puppeteer-core, as its lock file pins it.
+npm ci --prefix tests/web --no-audit --no-fund
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 

@@ -1,6 +1,6 @@
 // Keyboard, clock, random numbers, the command interpreter and the ending.
-#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ascii_text.h"
 #include "platform/screen.h"
@@ -96,7 +96,8 @@ std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {
 }
 
 void Screen::seedRandom(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
   const auto word = static_cast<std::uint32_t>(((bits >> 32) ^ (bits >> 48)) & 0xFFFF);
   randomState_ = (word << 8) | (randomState_ & 0xFF);
 }

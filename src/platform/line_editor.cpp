@@ -2,8 +2,9 @@
 // typed line as a number.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -39,13 +40,11 @@ class NumberScanner {
     if (at_ == line_.size()) return {Verdict::Number, 0.0f};
     const std::size_t numberStart = at_;
     if (peek() == '+' || peek() == '-') ++at_;
-    // from_chars takes a minus sign but no plus sign.
-    const std::size_t parseStart = line_[numberStart] == '+' ? numberStart + 1 : numberStart;
     if (!scanMantissa() || !scanExponent()) return {};
     const std::size_t numberEnd = at_;
     skipBlanks();
     if (at_ != line_.size()) return {};
-    return valueOf(line_.substr(parseStart, numberEnd - parseStart));
+    return valueOf(line_.substr(numberStart, numberEnd - numberStart));
   }
 
  private:
@@ -77,31 +76,13 @@ class NumberScanner {
     return skipDigits() > 0;
   }
 
-  // The number already has the grammar from_chars reads.
+  // The number already has the grammar strtof reads (in the C locale, which
+  // the program never changes): beyond a single's range it gives infinity,
+  // below it 0.
   static Reading valueOf(std::string_view number) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) {
-      // Too small for a single reads as 0; too large is an overflow.
-      return isLarge(number) ? Reading{Verdict::Overflow, 0.0f} : Reading{Verdict::Number, 0.0f};
-    }
+    const float value = std::strtof(std::string(number).c_str(), nullptr);
+    if (std::isinf(value)) return {Verdict::Overflow, 0.0f};
     return {Verdict::Number, value};
-  }
-
-  // Whether a number beyond a single's range is a huge one rather than a tiny
-  // one: the magnitude of its mantissa (a line's few digits are well within a
-  // double's range) times ten to its exponent.
-  static bool isLarge(std::string_view number) {
-    const std::size_t exponentAt = std::min(number.find_first_of("Ee"), number.size());
-    double mantissa = 0;
-    std::from_chars(number.data(), number.data() + exponentAt, mantissa);
-    constexpr long kExponentBeyondAnyLine = 100'000;
-    long exponent = 0;
-    for (const char c : number.substr(exponentAt)) {
-      if (isDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), kExponentBeyondAnyLine);
-    }
-    if (number.find('-', exponentAt) != std::string_view::npos) exponent = -exponent;
-    return mantissa != 0 && std::log10(std::fabs(mantissa)) + static_cast<double>(exponent) > 0;
   }
 
   std::string_view line_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fonts/glyphs.h"
@@ -33,9 +34,8 @@ Digits sevenDigitsOf(float magnitude) {
   // this shows every digit as it is, unrounded.
   constexpr int kExactDigits = 120;
   char text[kExactDigits + 16];
-  const auto written = std::to_chars(std::begin(text), std::end(text), static_cast<double>(magnitude),
-                                     std::chars_format::scientific, kExactDigits);
-  const std::string_view exact(text, static_cast<std::size_t>(written.ptr - text));
+  const int written = std::snprintf(text, sizeof text, "%.*e", kExactDigits, static_cast<double>(magnitude));
+  const std::string_view exact(text, static_cast<std::size_t>(written));
   const std::size_t exponentAt = exact.find('e');
   int exponent = 0;
   std::from_chars(exact.data() + exponentAt + 1 + (exact[exponentAt + 1] == '+' ? 1 : 0), exact.end(), exponent);

@@ -89,7 +89,7 @@ class LineTokens {
 
 std::uint32_t tickOf(const Token& token) {
   const auto notDigit = [](char c) { return !isDigit(c); };
-  if (token.quoted || token.text.empty() || std::ranges::any_of(token.text, notDigit)) {
+  if (token.quoted || token.text.empty() || std::any_of(token.text.begin(), token.text.end(), notDigit)) {
     throw LineFault{"expected a tick at the start of the line, found \"" + shownToken(token.text) + "\""};
   }
   std::uint64_t tick = 0;

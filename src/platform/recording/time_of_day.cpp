@@ -26,7 +26,7 @@ std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
   for (std::size_t part = 0; part < kLimits.size(); ++part) {
     const std::string_view digits = text.substr(part * 3, 2);
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!std::ranges::all_of(digits, isDigit)) return std::nullopt;
+    if (!std::all_of(digits.begin(), digits.end(), isDigit)) return std::nullopt;
     if (part < kSeparators.size() && text[part * 3 + 2] != kSeparators[part]) return std::nullopt;
     const auto value = static_cast<std::uint32_t>((digits[0] - '0') * 10 + (digits[1] - '0'));
     if (value >= kLimits[part]) return std::nullopt;

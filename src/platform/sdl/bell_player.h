@@ -5,7 +5,7 @@
 #include <atomic>
 #include <optional>
 
-#include "platform/sdl/bell_voice.h"
+#include "platform/bell_voice.h"
 
 namespace kestovan::sdl {
 

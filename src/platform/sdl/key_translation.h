@@ -2,25 +2,12 @@
 
 #include <SDL_keyboard.h>
 
-#include <optional>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/pc_keyboard.h"
 
 namespace kestovan::sdl {
-
-// Keys the window keeps for itself; the game never sees them.
-enum class WindowCommand : std::uint8_t { ToggleFullScreen, SaveScreenshot };
-
-// What a key press means: nothing for the game, a keystroke or modifier for
-// it, or a command to the window.
-using KeyMeaning = std::variant<std::monostate, Input, WindowCommand>;
-
-// The code page 437 code of a character, or nothing when the code page has
-// none for it (control characters among them).
-std::optional<std::uint8_t> codePage437(char32_t character);
 
 // Turns SDL's key and text events into the PC BIOS's keystrokes. Printable
 // characters come from the text events, so that keyboard layouts work; the

@@ -96,11 +96,6 @@ RendererHandle openRenderer(SDL_Window* window) {
   return renderer;
 }
 
-int waitMilliseconds(MonotonicClock::time_point now, MonotonicClock::time_point until) {
-  if (until <= now) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
-}
-
 std::tm localTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -152,22 +147,15 @@ std::optional<Input> SdlDevice::nextInput() {
   if (inputs_.empty()) return std::nullopt;
   const Input input = inputs_.front();
   inputs_.pop_front();
-  ++inputsHandedOut_;
+  pacer_.inputHandedOut();
   return input;
 }
 
 void SdlDevice::idle() {
-  // A poll right after the program did something is not always one of a
-  // waiting loop: the first clock reading of a step that follows a frame's
-  // wait reads the same as the wait's last one. Sleeping to the next tick
-  // there would move the clock under the step, so only a poll that finds
-  // nothing new since the last idle one sleeps.
-  const IdleStamp stamp{timerTicks(), picture_ == nullptr ? 0 : picture_->generation, inputsHandedOut_};
-  if (stamp == lastIdle_) {
-    const auto now = MonotonicClock::now();
-    if (const int wait_ms = waitMilliseconds(now, nextWakeUp()); wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
+  if (pacer_.waits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
+    const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp());
+    if (wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
   }
-  lastIdle_ = stamp;
   pumpEvents();
   tellSettledResize();
   showScreenshotNews();

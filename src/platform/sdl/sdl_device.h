@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/idle_pacer.h"
+#include "platform/pc_timing.h"
 #include "platform/sdl/bell_player.h"
 #include "platform/sdl/key_translation.h"
-#include "platform/sdl/pc_timing.h"
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
@@ -87,15 +88,7 @@ class SdlDevice final : public Device {
   TickClock clock_;
   MonotonicClock::duration refreshInterval_;
 
-  // What the last idle poll found; an idle poll that finds the same waits.
-  struct IdleStamp {
-    std::uint32_t ticks = 0;
-    std::uint64_t generation = 0;
-    std::uint64_t inputs = 0;
-    friend bool operator==(const IdleStamp&, const IdleStamp&) = default;
-  };
-  std::optional<IdleStamp> lastIdle_;
-  std::uint64_t inputsHandedOut_ = 0;
+  IdlePacer pacer_;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> presentedGeneration_;

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_timing.h"
 #include "platform/recording/key_file.h"
-#include "platform/sdl/pc_timing.h"
 #include "platform/sdl/picture_layout.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
@@ -102,7 +102,7 @@ std::vector<Picture> picturesOf(HeadlessGame& game, std::uint32_t fromTick, std:
 
 std::uint32_t ticksAt(std::int64_t sinceEpoch_ns) {
   const std::chrono::system_clock::time_point time{std::chrono::nanoseconds(sinceEpoch_ns)};
-  return sdl::ticksAtSecondsOfDay(sdl::localSecondsOfDay(time));
+  return ticksAtSecondsOfDay(localSecondsOfDay(time));
 }
 
 int report(bool matched, const std::string& what) {

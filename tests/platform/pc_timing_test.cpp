@@ -1,7 +1,8 @@
-#include "platform/sdl/pc_timing.h"
+#include "platform/pc_timing.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -9,7 +10,7 @@
 #include "platform/device.h"
 #include "support/case_name.h"
 
-namespace kestovan::sdl {
+namespace kestovan {
 namespace {
 
 using testing::CaseName;
@@ -40,6 +41,22 @@ INSTANTIATE_TEST_SUITE_P(TimesOfDay, TicksAtSecondsOfDayTest,
                                            // The count reaches 0x1800B0 about 0.15 s before midnight and starts again.
                                            TimeOfDayCase{"WrapsBeforeMidnight", 86399.86L, 0}),
                          CaseName{});
+
+class SecondsOfDayAtTickTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SecondsOfDayAtTickTest, IsTheMomentTheTimerStepsToIt) {
+  const std::uint32_t ticks = GetParam();
+  const double moment = secondsOfDayAtTick(ticks);
+  EXPECT_NEAR(moment, ticks * 65536.0 / 1193182.0, 1e-6);
+  EXPECT_EQ(ticksAtSecondsOfDay(moment), ticks);
+  if (ticks > 0) {
+    EXPECT_EQ(ticksAtSecondsOfDay(std::nextafter(moment, 0.0)), ticks - 1);
+  }
+}
+
+// Midnight, the first step, noon's tick, a tick that 1193182 does not divide
+// evenly, and the day's last tick.
+INSTANTIATE_TEST_SUITE_P(Ticks, SecondsOfDayAtTickTest, ::testing::Values(0u, 1u, 786521u, 1193182u, 0x1800AFu));
 
 TEST(TickClockTest, CountsFromTheStartingTimeOfDay) {
   const TickClock clock(43200.0, kStart);
@@ -147,4 +164,4 @@ TEST(BlinkTest, NextChangeIsWhereThePhaseFlips) {
 }
 
 }  // namespace
-}  // namespace kestovan::sdl
+}  // namespace kestovan

@@ -1,11 +1,12 @@
-#include "platform/sdl/pc_timing.h"
+#include "platform/pc_timing.h"
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "platform/device.h"
 
-namespace kestovan::sdl {
+namespace kestovan {
 
 namespace {
 
@@ -44,6 +45,17 @@ std::uint32_t ticksAtSecondsOfDay(long double seconds) {
   return static_cast<std::uint32_t>(std::fmod(ticks, static_cast<long double>(kTicksPerDay)));
 }
 
+double secondsOfDayAtTick(std::uint32_t ticks) {
+  constexpr double kLater = std::numeric_limits<double>::infinity();
+  double seconds = static_cast<double>(ticks) / kTicksPerSecond;
+  // The division may round to a hair before the tick begins, or after.
+  while (ticksAtSecondsOfDay(seconds) < ticks) seconds = std::nextafter(seconds, kLater);
+  while (seconds > 0 && ticksAtSecondsOfDay(std::nextafter(seconds, 0.0)) == ticks) {
+    seconds = std::nextafter(seconds, 0.0);
+  }
+  return seconds;
+}
+
 TickClock::TickClock(double startSecondsOfDay, MonotonicClock::time_point start, std::uint32_t speed)
     : startSecondsOfDay_(startSecondsOfDay), start_(start), speed_(speed) {}
 
@@ -61,6 +73,11 @@ MonotonicClock::time_point TickClock::nextTickAfter(MonotonicClock::time_point t
   return after(start_, LongSeconds((nextTick / rate - startSecondsOfDay_) / speed_));
 }
 
+int millisecondsUntil(MonotonicClock::time_point now, MonotonicClock::time_point until) {
+  if (until <= now) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+}
+
 BlinkPhase blinkPhaseAt(MonotonicClock::time_point start, MonotonicClock::time_point time) {
   return std::fmod(blinkPhasesAt(start, time), 2.0L) == 0 ? BlinkPhase::Shown : BlinkPhase::Hidden;
 }
@@ -69,4 +86,4 @@ MonotonicClock::time_point nextBlinkChangeAfter(MonotonicClock::time_point start
   return after(start, (blinkPhasesAt(start, time) + 1) * kBlinkPhaseLength);
 }
 
-}  // namespace kestovan::sdl
+}  // namespace kestovan

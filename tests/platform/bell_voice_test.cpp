@@ -1,4 +1,4 @@
-#include "platform/sdl/bell_voice.h"
+#include "platform/bell_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kestovan::sdl {
+namespace kestovan {
 namespace {
 
 // Plays `seconds` of the voice, in blocks as an audio callback asks for them.
@@ -96,4 +96,4 @@ TEST_P(BellVoiceTest, RingingAgainWhileItSoundsLengthensIt) {
 INSTANTIATE_TEST_SUITE_P(SampleRates, BellVoiceTest, ::testing::Values(22050, 44100, 48000));
 
 }  // namespace
-}  // namespace kestovan::sdl
+}  // namespace kestovan

@@ -2,7 +2,7 @@
 
 #include <span>
 
-namespace kestovan::sdl {
+namespace kestovan {
 
 // The PC speaker's beep as audio samples: a square wave of about 904 Hz for
 // about a third of a second, faded in and out over a few milliseconds so it
@@ -28,4 +28,4 @@ class BellVoice {
   int samplesLeft_ = 0;
 };
 
-}  // namespace kestovan::sdl
+}  // namespace kestovan

@@ -1,11 +1,11 @@
-#include "platform/sdl/bell_voice.h"
+#include "platform/bell_voice.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/device.h"
 
-namespace kestovan::sdl {
+namespace kestovan {
 
 namespace {
 
@@ -43,4 +43,4 @@ void BellVoice::fill(std::span<float> samples) {
   }
 }
 
-}  // namespace kestovan::sdl
+}  // namespace kestovan

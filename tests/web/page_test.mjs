@@ -1,0 +1,241 @@
+// The web page in Debian's Chromium: real keys pressed on the page, its
+// canvas read back and compared with the headless game at the same tick
+// (page_compare), its pacing, its cost at an idle menu, its endings, full
+// screen and play=.
+//
+//   node page_test.mjs PAGE_FOLDER PAGE_COMPARE
+//
+// Serves a copy of the page folder with Python's http.server on 127.0.0.1.
+import assert from 'node:assert/strict';
+import {execFile} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+import {promisify} from 'node:util';
+
+import {launch, open as openPage, rendererSeconds, serve} from './browser.mjs';
+
+const [pageFolder, pageCompare] = process.argv.slice(2);
+const start = '12:00:00.00';
+const ticksPerSecond = 1193182 / 65536;
+
+// The key files of play=, beside the page.
+const keyFiles = {
+  // The title, the game at once, a shot, and Esc while the rock flies.
+  'a-shot.keys': '1 Space\n3 2\n30 F1 "45" Enter "50" Enter\n50 Esc\n',
+  // Ctrl+C at the number entry: the error stop, and a key to end it.
+  'a-break.keys': '1 Space\n3 2\n30 F1 Ctrl+C\n40 Space\n',
+  'bad.keys': '1 Space\n3 Shift\n',
+};
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let work;
+let server;
+let address;
+let browser;
+let page;
+
+async function open(query) {
+  await openPage(page, address, query);
+}
+
+async function waitFor(condition, ...values) {
+  await page.waitForFunction(condition, {timeout: 10000, polling: 20}, ...values);
+}
+
+async function press(...keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+// Until the game has taken `count` inputs and painted a picture in the tick
+// of the last of them or later.
+async function taken(count) {
+  await waitFor((n) => {
+    const record = Module.kestovan;
+    const last = record.keys[n - 1];
+    return record.keys.length >= n && record.paints.at(-1).tick >= last.tick;
+  }, count);
+}
+
+// The canvas as it stands and what the game had taken when it was painted,
+// read at one moment.
+async function shownPicture() {
+  return page.evaluate(() => {
+    const canvas = Module.canvas;
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return {width: canvas.width, height: canvas.height, rgba: btoa(binary), paint: Module.kestovan.paints.at(-1),
+            keys: Module.kestovan.keys};
+  });
+}
+
+// The page's picture against the headless game's with the same inputs at
+// the same ticks.
+async function expectHeadlessPicture(what) {
+  const shown = await shownPicture();
+  const inputs = path.join(work, 'inputs');
+  const pixels = path.join(work, 'pixels');
+  fs.writeFileSync(inputs, shown.keys.map((k) => `${k.tick} ${k.kind} ${k.character} ${k.scanCode}\n`).join(''));
+  fs.writeFileSync(pixels, Buffer.from(shown.rgba, 'base64'));
+  const compared = await promisify(execFile)(pageCompare, [start, inputs, String(shown.paint.tick), shown.paint.blink,
+                                                           String(shown.width), String(shown.height), pixels])
+                       .catch((failure) => failure);
+  assert.equal(compared.code ?? 0, 0, `${what} at tick ${shown.paint.tick}: ${compared.stdout}${compared.stderr}`);
+  return shown;
+}
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestovan-page-'));
+  const served = path.join(work, 'page');
+  fs.cpSync(pageFolder, served, {recursive: true});
+  for (const [name, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, name), text);
+  ({server, address} = await serve(served));
+  browser = await launch(path.join(work, 'profile'));
+  page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 600});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  if (work) fs.rmSync(work, {recursive: true, force: true});
+});
+
+test('the page shows the picture 4:3 on black, crisp, with the keys under it, and takes the keyboard', async () => {
+  await open(`start=${start}`);
+  const layout = await page.evaluate(() => {
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    const canvas = document.getElementById('picture');
+    return {canvas: box(canvas), screen: box(document.getElementById('screen')),
+            rendering: getComputedStyle(canvas).imageRendering, focused: document.activeElement === canvas,
+            background: getComputedStyle(document.body).backgroundColor,
+            keys: document.getElementById('keys').textContent.replace(/\s+/g, ' ').trim()};
+  });
+  assert.ok(Math.abs(layout.canvas.width / layout.canvas.height - 4 / 3) < 0.005, JSON.stringify(layout.canvas));
+  // As large as the room under the window's top allows, in its middle.
+  assert.ok(Math.abs(layout.canvas.height - layout.screen.height) < 1, JSON.stringify(layout));
+  assert.ok(Math.abs(layout.canvas.x + layout.canvas.width / 2 - (layout.screen.x + layout.screen.width / 2)) < 1);
+  assert.equal(layout.rendering, 'pixelated');
+  assert.equal(layout.background, 'rgb(0, 0, 0)');
+  assert.ok(layout.focused, 'the canvas has the keyboard');
+  assert.match(layout.keys, /F1 fire Esc quit/);
+});
+
+test('the title and the menu are the headless game\'s, pixel for pixel', async () => {
+  await expectHeadlessPicture('the title');
+  await press('Space');
+  await taken(1);
+  await expectHeadlessPicture('the menu');
+});
+
+test('an idle menu costs the renderer next to no processor time', async () => {
+  const measured_s = 5;
+  const before_s = rendererSeconds(browser);
+  await sleep(measured_s * 1000);
+  const share = (rendererSeconds(browser) - before_s) / measured_s;
+  assert.ok(share < 0.1, `the renderer used ${(share * 100).toFixed(1)} % of a processor`);
+  // Still blinking meanwhile.
+  assert.equal(await page.evaluate(() => new Set(Module.kestovan.paints.slice(-10).map((p) => p.blink)).size), 2);
+});
+
+test('the battlefield shows 18.2 pictures a second, none skipped', async () => {
+  await press('Digit2');
+  await taken(2);
+  await sleep(10000);
+  const paints = await page.evaluate(() => Module.kestovan.paints);
+  const last = paints.at(-1);
+  const window = paints.filter((p) => p.at_ms >= last.at_ms - 10000);
+  const skipped = window.slice(1).filter((p, i) => p.tick !== window[i].tick + 1);
+  assert.deepEqual(skipped, [], 'every tick has its picture');
+  const perSecond = (window.length - 1) / ((last.at_ms - window[0].at_ms) / 1000);
+  assert.ok(Math.abs(perSecond - ticksPerSecond) < 0.3, `${perSecond.toFixed(2)} pictures a second`);
+});
+
+test('the fire command, its bell and the rock\'s flight are the headless game\'s, pixel for pixel', async () => {
+  // Up is no key of the number entry: it beeps.
+  await press('F1', 'ArrowUp', 'Digit4', 'Digit5', 'Enter', 'Digit5', 'Digit0');
+  await taken(9);
+  assert.equal(await page.evaluate(() => Module.kestovan.bells), 1);
+  await expectHeadlessPicture('the velocity typed');
+  await press('Enter');
+  await taken(10);
+  for (let shot = 0; shot < 3; ++shot) {
+    await sleep(150);
+    await expectHeadlessPicture('the rock in flight');
+  }
+});
+
+test('Esc ends the game, and the page says so and offers to play again', async () => {
+  await press('Escape');
+  await waitFor(() => Module.kestovan.ended !== null);
+  const ending = await page.evaluate(() => ({
+    ended: Module.kestovan.ended, shown: !document.getElementById('ending').hidden,
+    message: document.getElementById('ending-message').textContent,
+    focused: document.activeElement.id}));
+  assert.deepEqual(ending, {ended: {how: 'game-over', reason: ''}, shown: true, message: 'The game is over.',
+                            focused: 'play-again'});
+  await expectHeadlessPicture('the last picture');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await waitFor(() => Module.kestovan && Module.kestovan.paints.length > 0);
+  assert.equal(await page.evaluate(() => document.getElementById('ending').hidden), true);
+  await expectHeadlessPicture('the title again');
+});
+
+test('Alt+Enter and the button switch the full screen, and the game never sees them', async () => {
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+  };
+  const fullScreen = (element) => waitFor((id) => (document.fullscreenElement?.id ?? null) === id, element);
+  await altEnter();
+  await fullScreen('screen');
+  await altEnter();
+  await fullScreen(null);
+  // The button is under the picture, out of sight in the full screen.
+  await page.click('#full-screen');
+  await fullScreen('screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'picture');
+  await altEnter();
+  await fullScreen(null);
+  const keys = await page.evaluate(() => Module.kestovan.keys.filter((k) => k.kind === 'key'));
+  assert.deepEqual(keys, [], 'no keystroke reached the game');
+});
+
+test('play= presses the key file\'s keys at their ticks', async () => {
+  await open(`start=${start}&play=a-shot.keys`);
+  await waitFor(() => Module.kestovan.ended !== null);
+  const keys = await page.evaluate(() => Module.kestovan.keys.map((k) => [k.tick, k.character, k.scanCode]));
+  assert.deepEqual(keys, [[1, 32, 57], [3, 50, 0], [30, 0, 59], [30, 52, 0], [30, 53, 0], [30, 13, 28], [30, 53, 0],
+                          [30, 48, 0], [30, 13, 28], [50, 27, 1]]);
+  await expectHeadlessPicture('the last picture of the key file\'s game');
+  assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), 'The game is over.');
+});
+
+test('the error stop ends the game too, and the page says so', async () => {
+  await open(`start=${start}&play=a-break.keys`);
+  await waitFor(() => Module.kestovan.ended !== null);
+  assert.deepEqual(await page.evaluate(() => Module.kestovan.ended), {how: 'error-stop', reason: ''});
+  assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent),
+               'The game stopped after an error.');
+  await expectHeadlessPicture('the error stop\'s last picture');
+});
+
+const cannotStart = [
+  ['start=25:00:00.00', 'The game cannot start: start=25:00:00.00 is no time of day HH:MM:SS.cc'],
+  ['play=missing.keys', 'The game cannot start: cannot read missing.keys: the server answered 404 File not found'],
+  ['play=bad.keys', 'The game cannot start: bad.keys:2: unknown key "Shift"'],
+  ['play=http://127.0.0.2/a-shot.keys', 'The game cannot start: cannot read http://127.0.0.2/a-shot.keys: ' +
+                                        'it is not on this page\'s site'],
+];
+
+for (const [query, message] of cannotStart) {
+  test(`${query}: the page says why the game cannot start`, async () => {
+    await page.goto(`${address}index.html?${query}`);
+    await waitFor(() => !document.getElementById('ending').hidden);
+    assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), message);
+  });
+}

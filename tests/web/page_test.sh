@@ -1,0 +1,20 @@
+#!/bin/sh
+# The web page in Debian's Chromium (page_test.mjs).
+#
+#   page_test.sh PAGE_FOLDER PAGE_COMPARE
+#
+# Exits 77 (skipped) when Chromium, node or python3 is missing, or before
+# `npm ci` in this folder has installed puppeteer-core.
+set -eu
+here=$(dirname "$0")
+for tool in /usr/bin/chromium node python3; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "page_test.sh: $tool is missing: skipped"
+    exit 77
+  fi
+done
+if [ ! -d "$here/node_modules/puppeteer-core" ]; then
+  echo "page_test.sh: puppeteer-core is not installed (npm ci in $here): skipped"
+  exit 77
+fi
+exec node "$here/page_test.mjs" "$@"
