@@ -27,6 +27,8 @@ const keyFiles = {
   // Ctrl+C at the number entry: the error stop, and a key to end it.
   'a-break.keys': '1 Space\n3 2\n30 F1 Ctrl+C\n40 Space\n',
   'bad.keys': '1 Space\n3 Shift\n',
+  // A recorded game: its start line gives the time of day.
+  'a-recording.keys': 'start 08:15:00.00\n1 Space\n3 2\n30 F1 "60" Enter "70" Enter\n60 Esc\n',
 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -74,13 +76,13 @@ async function shownPicture() {
 
 // The page's picture against the headless game's with the same inputs at
 // the same ticks.
-async function expectHeadlessPicture(what) {
+async function expectHeadlessPicture(what, startedAt = start) {
   const shown = await shownPicture();
   const inputs = path.join(work, 'inputs');
   const pixels = path.join(work, 'pixels');
   fs.writeFileSync(inputs, shown.keys.map((k) => `${k.tick} ${k.kind} ${k.character} ${k.scanCode}\n`).join(''));
   fs.writeFileSync(pixels, Buffer.from(shown.rgba, 'base64'));
-  const compared = await promisify(execFile)(pageCompare, [start, inputs, String(shown.paint.tick), shown.paint.blink,
+  const compared = await promisify(execFile)(pageCompare, [startedAt, inputs, String(shown.paint.tick), shown.paint.blink,
                                                            String(shown.width), String(shown.height), pixels])
                        .catch((failure) => failure);
   assert.equal(compared.code ?? 0, 0, `${what} at tick ${shown.paint.tick}: ${compared.stdout}${compared.stderr}`);
@@ -213,6 +215,12 @@ test('play= presses the key file\'s keys at their ticks', async () => {
                           [30, 48, 0], [30, 13, 28], [50, 27, 1]]);
   await expectHeadlessPicture('the last picture of the key file\'s game');
   assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), 'The game is over.');
+});
+
+test('play= of a recording starts at its start line', async () => {
+  await open('play=a-recording.keys');
+  await waitFor(() => Module.kestovan.ended !== null);
+  await expectHeadlessPicture('the last picture of the recorded game', '08:15:00.00');
 });
 
 test('the error stop ends the game too, and the page says so', async () => {
