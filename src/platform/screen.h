@@ -316,7 +316,6 @@ class Screen {
   std::array<Key, kKeyBufferSize> keyBuffer_{};
   std::size_t keyCount_ = 0;
   std::size_t keyHead_ = 0;
-  bool pressSeen_ = false;
 
   // A poll is idle when it finds the world exactly as the previous poll of
   // its kind left it, with no key read in between: same reading, same
