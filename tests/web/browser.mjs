@@ -1,4 +1,4 @@
-// Debian's Chromium and a page folder served on 127.0.0.1, for the page's
+// Chromium and a page folder served on 127.0.0.1, for the page's
 // test and its measuring script (bench/web_figures.mjs).
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -21,14 +21,32 @@ export function serve(folder) {
   });
 }
 
+// The browser: KESTOVAN_CHROMIUM when it is set, else the first chromium
+// (Debian's name) or chromium-browser on the PATH.
+function chromium() {
+  if (process.env.KESTOVAN_CHROMIUM) return process.env.KESTOVAN_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+      const file = path.join(folder, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error('no chromium on the PATH (KESTOVAN_CHROMIUM names another)');
+}
+
 // Chromium as this machine runs it: no network of its own, a fresh profile
 // in `profile`, and without its sandbox only where it cannot have one (as
 // root).
 export function launch(profile) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args});
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: chromium(), headless: true, args});
 }
 
 // Opens the page at `query` and waits for its first picture.

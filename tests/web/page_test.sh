@@ -1,5 +1,5 @@
 #!/bin/sh
-# The web page in Debian's Chromium (page_test.mjs).
+# The web page in Chromium (page_test.mjs).
 #
 #   page_test.sh PAGE_FOLDER PAGE_COMPARE
 #
@@ -7,12 +7,16 @@
 # `npm ci` in this folder has installed puppeteer-core.
 set -eu
 here=$(dirname "$0")
-for tool in /usr/bin/chromium node python3; do
+for tool in node python3; do
   if ! command -v "$tool" > /dev/null; then
     echo "page_test.sh: $tool is missing: skipped"
     exit 77
   fi
 done
+if [ -z "${KESTOVAN_CHROMIUM:-}" ] && ! command -v chromium > /dev/null && ! command -v chromium-browser > /dev/null; then
+  echo "page_test.sh: chromium is missing (KESTOVAN_CHROMIUM names another): skipped"
+  exit 77
+fi
 if [ ! -d "$here/node_modules/puppeteer-core" ]; then
   echo "page_test.sh: puppeteer-core is not installed (npm ci in $here): skipped"
   exit 77
