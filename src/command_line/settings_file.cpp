@@ -25,7 +25,7 @@ namespace {
 
 // Far above any settings a person writes; the rest of a longer file is not
 // read.
-constexpr std::size_t kLongestFile = 64 * 1024;
+constexpr std::size_t kLongestFile = std::size_t{64} * 1024;
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
