@@ -52,13 +52,18 @@ int runUntilStopped(Device& device, FrameCounter& frames, KeyboardWatcher* keybo
   }
 }
 
-// The summary line on standard output, as kestovan-replay prints it; the
-// exit code, which a line that cannot be written turns into a failure.
-int reportSummary(const RunSummary& summary, int exitCode) {
-  if (const int error = writeToDescriptor(STDOUT_FILENO, summaryLine(summary) + '\n')) {
-    return fail(std::string("cannot write the summary line: ") + std::strerror(error), kBadArgumentOrFile);
+// `text` on standard output; the exit code, which text that cannot be written
+// (`what` names it) turns into a failure.
+int print(std::string_view text, std::string_view what, int exitCode) {
+  if (const int error = writeToDescriptor(STDOUT_FILENO, text)) {
+    return fail("cannot write " + std::string(what) + ": " + std::strerror(error), kBadArgumentOrFile);
   }
   return exitCode;
+}
+
+// The summary line, as kestovan-replay prints it.
+int reportSummary(const RunSummary& summary, int exitCode) {
+  return print(summaryLine(summary) + '\n', "the summary line", exitCode);
 }
 
 // The keys go into the file as the game takes them, the summary line last,
@@ -111,15 +116,9 @@ int run(std::span<const std::string_view> arguments) {
   const KestovanCommand& command = std::get<KestovanCommand>(parsed);
   switch (command.action) {
     case Action::ShowHelp:
-      if (const int error = writeToDescriptor(STDOUT_FILENO, kKestovanUsage)) {
-        return fail(std::string("cannot write standard output: ") + std::strerror(error), kBadArgumentOrFile);
-      }
-      return 0;
+      return print(kKestovanUsage, "standard output", 0);
     case Action::ShowVersion:
-      if (const int error = writeToDescriptor(STDOUT_FILENO, "kestovan " KESTOVAN_VERSION "\n")) {
-        return fail(std::string("cannot write standard output: ") + std::strerror(error), kBadArgumentOrFile);
-      }
-      return 0;
+      return print("kestovan " KESTOVAN_VERSION "\n", "standard output", 0);
     case Action::PlayGame:
       std::cerr << settingsProblems.str();
       break;

@@ -17,6 +17,7 @@
 
 #include "command_line/kestovan_command_line.h"
 #include "platform/ascii_text.h"
+#include "platform/desktop_folders.h"
 #include "platform/output_file.h"
 
 namespace kestovan {
@@ -147,16 +148,9 @@ void KeptSettings::applyTo(sdl::WindowSettings& window) const {
 }
 
 std::optional<std::filesystem::path> settingsFilePath() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path folder;
-  if (configHome != nullptr && std::filesystem::path(configHome).is_absolute()) {
-    folder = configHome;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folder = std::filesystem::path(home) / ".config";
-  } else {
-    return std::nullopt;
-  }
-  return folder / "kestovan" / "kestovan.conf";
+  const std::optional<std::filesystem::path> folder = configFolder();
+  if (!folder) return std::nullopt;
+  return *folder / "kestovan" / "kestovan.conf";
 }
 
 KeptSettings readSettingsFile(const std::filesystem::path& file, std::ostream& problems) {

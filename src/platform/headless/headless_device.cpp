@@ -6,21 +6,11 @@ namespace kestovan {
 
 HeadlessDevice::HeadlessDevice(std::uint32_t startTicks) : startTicks_(startTicks % kTicksPerDay) {}
 
-void HeadlessDevice::schedule(std::uint32_t tick, Input input) {
-  const auto later =
-      std::upper_bound(scheduled_.begin() + static_cast<std::ptrdiff_t>(nextScheduled_), scheduled_.end(), tick,
-                       [](std::uint32_t t, const Scheduled& s) { return t < s.tick; });
-  scheduled_.insert(later, Scheduled{tick, input});
-}
+void HeadlessDevice::schedule(std::uint32_t tick, Input input) { scheduled_.add(tick, input); }
 
 std::uint32_t HeadlessDevice::timerTicks() { return (startTicks_ + elapsedTicks()) % kTicksPerDay; }
 
-std::optional<Input> HeadlessDevice::nextInput() {
-  if (nextScheduled_ == scheduled_.size() || scheduled_[nextScheduled_].tick > elapsedTicks()) {
-    return std::nullopt;
-  }
-  return scheduled_[nextScheduled_++].input;
-}
+std::optional<Input> HeadlessDevice::nextInput() { return scheduled_.takeDue(elapsedTicks()); }
 
 void HeadlessDevice::idle() {
   if (tickLimit_ && elapsedTicks() >= *tickLimit_) throw TickLimitReached{elapsedTicks()};

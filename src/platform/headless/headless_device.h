@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/input_schedule.h"
 
 namespace kestovan {
 
@@ -37,7 +38,7 @@ class HeadlessDevice final : public Device {
 
   std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(steps_ / kStepsPerTick); }
   int bellCount() const { return bells_; }
-  bool inputPending() const { return nextScheduled_ < scheduled_.size(); }
+  bool inputPending() const { return scheduled_.pending(); }
   // The picture that ending() was given, once the program is ending.
   const std::optional<Picture>& lastPicture() const { return lastPicture_; }
 
@@ -49,16 +50,10 @@ class HeadlessDevice final : public Device {
   void bell() override { ++bells_; }
 
  private:
-  struct Scheduled {
-    std::uint32_t tick;
-    Input input;
-  };
-
   std::uint32_t startTicks_;
   std::uint64_t steps_ = 0;
   std::optional<std::uint32_t> tickLimit_;
-  std::vector<Scheduled> scheduled_;
-  std::size_t nextScheduled_ = 0;
+  InputSchedule scheduled_;
   const Picture* shown_ = nullptr;
   std::optional<Picture> lastPicture_;
   int bells_ = 0;

@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/input_schedule.h"
 
 namespace kestovan {
-
-// An input that enters the keyboard at a tick counted from the program's
-// start.
-struct ScheduledInput {
-  std::uint32_t tick = 0;
-  Input input;
-
-  friend bool operator==(const ScheduledInput&, const ScheduledInput&) = default;
-};
 
 // What a key file holds: the time of day at the program's start, when it
 // says, and the inputs in the order they enter the keyboard.

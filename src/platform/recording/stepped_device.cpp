@@ -28,8 +28,7 @@ SteppedDevice::SteppedDevice(Device& window, std::uint32_t startTicks, std::vect
 std::optional<Input> SteppedDevice::nextInput() {
   takeWindowInputs();
   if (schedule_) {
-    if (nextScheduled_ == schedule_->size() || (*schedule_)[nextScheduled_].tick > elapsedTicks_) return std::nullopt;
-    return (*schedule_)[nextScheduled_++].input;
+    return schedule_->takeDue(elapsedTicks_);
   }
   if (pressed_.empty() || pressed_.front().tick >= elapsedTicks_) return std::nullopt;
   const Input input = pressed_.front().input;

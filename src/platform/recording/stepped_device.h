@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/recording/key_schedule.h"
+#include "platform/input_schedule.h"
 
 namespace kestovan {
 
@@ -68,8 +68,7 @@ class SteppedDevice final : public Device {
   std::uint64_t windowElapsedTicks_ = 0;
 
   // Playing: the schedule and the next of its inputs.
-  std::optional<std::vector<ScheduledInput>> schedule_;
-  std::size_t nextScheduled_ = 0;
+  std::optional<InputSchedule> schedule_;
   // Recording: the window's inputs with the tick they came in.
   std::deque<ScheduledInput> pressed_;
 };

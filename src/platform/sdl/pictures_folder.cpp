@@ -8,21 +8,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/desktop_folders.h"
+
 namespace kestovan::sdl {
 
 namespace {
-
-std::optional<std::filesystem::path> variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::filesystem::path(value);
-}
-
-std::filesystem::path configFolder(const std::filesystem::path& home) {
-  // A relative XDG_CONFIG_HOME is no setting at all.
-  const auto config = variable("XDG_CONFIG_HOME");
-  return config && config->is_absolute() ? *config : home / ".config";
-}
 
 // The text between the quotes of `"..."`, its backslash escapes undone.
 std::optional<std::string> quoted(std::string_view text) {
@@ -41,7 +31,7 @@ std::optional<std::string> quoted(std::string_view text) {
 std::optional<std::filesystem::path> userDirsSetting(const std::filesystem::path& home) {
   constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
   constexpr std::string_view kHome = "$HOME";
-  std::ifstream file(configFolder(home) / "user-dirs.dirs");
+  std::ifstream file(configFolder().value_or(home / ".config") / "user-dirs.dirs");
   std::optional<std::filesystem::path> setting;
   for (std::string line; std::getline(file, line);) {
     std::string_view text = line;
@@ -69,8 +59,10 @@ std::filesystem::path created(const std::filesystem::path& folder) {
 }  // namespace
 
 std::filesystem::path picturesFolder() {
-  if (const auto pictures = variable("XDG_PICTURES_DIR")) return created(*pictures);
-  const auto home = variable("HOME");
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures != nullptr && *pictures != '\0') {
+    return created(pictures);
+  }
+  const auto home = homeFolder();
   if (!home) return ".";
   if (const auto setting = userDirsSetting(*home)) return created(*setting);
   std::error_code ignored;

@@ -72,12 +72,7 @@ WebDevice::~WebDevice() {
   listening = nullptr;
 }
 
-void WebDevice::schedule(std::uint32_t tick, Input input) {
-  const auto later =
-      std::upper_bound(scheduled_.begin() + static_cast<std::ptrdiff_t>(nextScheduled_), scheduled_.end(), tick,
-                       [](std::uint32_t t, const ScheduledInput& s) { return t < s.tick; });
-  scheduled_.insert(later, ScheduledInput{tick, input});
-}
+void WebDevice::schedule(std::uint32_t tick, Input input) { scheduled_.add(tick, input); }
 
 std::uint32_t WebDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::now()); }
 
@@ -85,10 +80,8 @@ std::uint32_t WebDevice::elapsedTicks() { return (timerTicks() + kTicksPerDay - 
 
 std::optional<Input> WebDevice::nextInput() {
   const std::uint32_t elapsed = elapsedTicks();
-  std::optional<Input> input;
-  if (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].tick <= elapsed) {
-    input = scheduled_[nextScheduled_++].input;
-  } else if (!pressed_.empty() && pressed_.front().pressedAtTick < elapsed) {
+  std::optional<Input> input = scheduled_.takeDue(elapsed);
+  if (!input && !pressed_.empty() && pressed_.front().pressedAtTick < elapsed) {
     input = pressed_.front().input;
     pressed_.pop_front();
   }

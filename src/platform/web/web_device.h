@@ -10,8 +10,8 @@
 
 #include "platform/device.h"
 #include "platform/idle_pacer.h"
+#include "platform/input_schedule.h"
 #include "platform/pc_timing.h"
-#include "platform/recording/key_schedule.h"
 #include "platform/web/dom_keys.h"
 
 namespace kestovan::web {
@@ -71,8 +71,7 @@ class WebDevice final : public Device {
   std::uint32_t startTicks_;
 
   std::deque<PendingInput> pressed_;
-  std::vector<ScheduledInput> scheduled_;
-  std::size_t nextScheduled_ = 0;
+  InputSchedule scheduled_;
 
   IdlePacer pacer_;
 
