@@ -240,7 +240,9 @@ geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 "$close" "$window"
 await_end 10
 
-# The title, the menu, a shot straight up that falls back onto the ground,
+# The title, the menu, a slow shot straight up that falls back onto the
+# ground near the blue castle, whatever the wind (velocity 10 at most 14
+# pixels aside, never out at the edge),
 # a burst of keys while it flies (taken a frame a key), the explosion, Esc.
 ns_per_tick=54925494 # 65536 / 1193182 s
 
@@ -260,15 +262,15 @@ press 2 key 2
 press 3 key F1
 press 5 type 90
 press 6 key Return
-press 8 type 30
+press 8 type 10
 press 9 key Return
-# The rock flies for 70 frames and its explosion lasts 6: Esc comes 110
+# The rock flies for 37 frames and its explosion lasts 6: Esc comes 80
 # ticks after the velocity was taken, by the game's own clock, which falls
 # behind the system's by a second at most.
 velocity_taken_ns=$(date +%s%N)
 press 14 type --delay 40 burst
 ticks_since_velocity() { [ $((($(date +%s%N) - velocity_taken_ns) / ns_per_tick)) -ge "$1" ]; }
-wait_until 30 "110 ticks did not pass" ticks_since_velocity 110
+wait_until 30 "80 ticks did not pass" ticks_since_velocity 80
 x key Escape
 await_end 10
 summary=$(cat "$work/record.out")
@@ -295,7 +297,7 @@ in_flight=$(awk -v from="$launched" -v to="$exploded" '$1 > from && $1 < to && $
 ticks_since_start() { echo $((($(date +%s%N) - start_ns) / ns_per_tick)); }
 start_ns=$(date +%s%N)
 start_game play --play "$keys" --mute
-for tick in $((launched + 10)) $((launched + 30)) $((launched + 50)); do
+for tick in $((launched + 5)) $((launched + 15)) $((launched + 25)); do
   while [ "$(ticks_since_start)" -lt "$tick" ]; do sleep 0.02; done
   import -window "$window" "$work/play$tick.png"
   to_tick=$(($(ticks_since_start) + 1))
