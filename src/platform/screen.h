@@ -266,7 +266,12 @@ class Screen {
 
  private:
   // --- shared by the topic files ---
+  // A visible change: a new generation, with the rows first..last (as
+  // Picture::rowChanged counts them, cut to them) stamped with it; touch()
+  // alone changes no row (the cursor of the graphics mode, which nobody sees).
   void touch() { ++picture_.generation; }
+  void touchRows(int first, int last);
+  void touchAllRows() { touchRows(0, kScreenHeight - 1); }
   std::uint8_t& pixelAt(int x, int y) { return picture_.pixels[Picture::pixelIndex(x, y)]; }
   static bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
   int toCoordinate(float value, CallSite site);
@@ -342,6 +347,14 @@ class Screen {
   };
   static constexpr std::size_t kMaxWaitingRuns = std::size_t{(kScreenWidth + 1) / 2} * kScreenHeight;
   std::vector<WaitingRun> waitingRuns_;
+  // The outline of radius r as drawArc walks it: for each step d, the other
+  // offset `big` of its points (screen_shapes.cpp). The explosion draws
+  // hundreds of arcs a frame at a few dozen radii, so the outlines of small
+  // radii are kept once walked.
+  const std::vector<int>& outlineSteps(int r);
+  static constexpr std::size_t kKeptOutlines = 256;
+  std::vector<std::vector<int>> outlinesByRadius_;
+  std::vector<int> largeOutline_;
 };
 
 }  // namespace kestovan

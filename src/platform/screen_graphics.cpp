@@ -82,7 +82,13 @@ void Screen::clearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   syncCursor();
-  touch();
+  touchAllRows();
+}
+
+void Screen::touchRows(int first, int last) {
+  const std::uint64_t generation = ++picture_.generation;
+  std::fill(picture_.rowChanged.begin() + std::max(first, 0),
+            picture_.rowChanged.begin() + std::min(last, kScreenHeight - 1) + 1, generation);
 }
 
 void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
@@ -91,7 +97,7 @@ void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
   const std::uint8_t index = toColour(colour, site);
   if (!onScreen(px, py)) return;
   pixelAt(px, py) = index;
-  touch();
+  touchRows(py, py);
 }
 
 void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
@@ -102,7 +108,7 @@ void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour
   for (int y = box.top; y <= box.bottom; ++y) {
     std::fill_n(&pixelAt(box.left, y), box.right - box.left + 1, index);
   }
-  touch();
+  touchRows(box.top, box.bottom);
 }
 
 void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std::uint16_t> sprite, CallSite site) {
@@ -161,7 +167,7 @@ void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y
       for (std::size_t i = 0; i < run; ++i) to[i] ^= from[i];
     }
   }
-  touch();
+  touchRows(box.top, box.bottom);
 }
 
 void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, CallSite site) {
@@ -172,7 +178,7 @@ void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, Call
   picture_.palette[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(packedColour & 0x3F),
                                                        static_cast<std::uint8_t>((packedColour >> 8) & 0x3F),
                                                        static_cast<std::uint8_t>((packedColour >> 16) & 0x3F)};
-  touch();
+  touchAllRows();
 }
 
 }  // namespace kestovan

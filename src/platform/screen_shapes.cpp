@@ -1,7 +1,9 @@
 // Lines, circle outlines, arcs and the flood fill.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "platform/screen.h"
@@ -74,27 +76,16 @@ int scaledVertically(int v) { return (213 * v + 128) / 256; }
 // One eighth of the outline in the arcs' measure of position along it.
 int eighthOfOutline(int r) { return static_cast<int>(std::nearbyint(static_cast<float>(r) * 0.70710677f)); }
 
-// Walks the outline of radius r, calling visit(dx, dy, position) for each of
-// its points as an offset from the centre, with its position along the
-// outline: 0 at the rightmost point, growing counterclockwise on the screen
-// to 8 * eighth back at the rightmost point.
-template <typename Visit>
-void walkOutline(int r, Visit&& visit) {
-  const int eighth = eighthOfOutline(r);
+// Walks the steps of the outline of radius r: step(d, big) for d = 0, 1, ...
+// with the other offset of the eighth's point (d, big), up to the step at
+// which d reaches big.
+template <typename Step>
+void walkOutlineSteps(int r, Step&& step) {
   int d = 0;
   int big = r;
   int error = 1 - r;
   for (;;) {
-    const int scaledD = scaledVertically(d);
-    const int scaledBig = scaledVertically(big);
-    visit(big, -scaledD, d);
-    visit(-d, -scaledBig, 2 * eighth + d);
-    visit(-big, scaledD, 4 * eighth + d);
-    visit(d, scaledBig, 6 * eighth + d);
-    visit(d, -scaledBig, 2 * eighth - d);
-    visit(-big, -scaledD, 4 * eighth - d);
-    visit(-d, scaledBig, 6 * eighth - d);
-    visit(big, scaledD, 8 * eighth - d);
+    step(d, big);
     if (d >= big) return;
     if (error < 0) {
       error += 2 * d + 3;
@@ -104,6 +95,37 @@ void walkOutline(int r, Visit&& visit) {
     }
     ++d;
   }
+}
+
+// The eight points of each step, in their order, as an offset from the
+// centre, the choice of (d, big) and their signs: a point's x is
+// xSign * (xFromBig ? big : d), its y ySign * scaled (xFromBig ? d : big).
+// Its position along the outline (0 at the rightmost point, growing
+// counterclockwise on the screen to 8 eighths back at the rightmost point)
+// is eighths * eighth + positionSign * d.
+struct OutlinePoint {
+  bool xFromBig;
+  int xSign;
+  int ySign;
+  int eighths;
+  int positionSign;
+};
+
+constexpr std::array<OutlinePoint, 8> kOutlinePoints{{
+    {true, 1, -1, 0, 1},
+    {false, -1, -1, 2, 1},
+    {true, -1, 1, 4, 1},
+    {false, 1, 1, 6, 1},
+    {false, 1, -1, 2, -1},
+    {true, -1, -1, 4, -1},
+    {false, -1, 1, 6, -1},
+    {true, 1, 1, 8, -1},
+}};
+
+Point offsetOf(OutlinePoint point, int d, int big) {
+  const int across = point.xFromBig ? big : d;
+  const int upDown = point.xFromBig ? d : big;
+  return {point.xSign * across, point.ySign * scaledVertically(upDown)};
 }
 
 constexpr float kFullTurn = 6.2831855f;  // 2 pi as a single
@@ -145,15 +167,43 @@ int positionOf(float angle, int r, int eighth) {
   return static_cast<int>(std::nearbyint(position));
 }
 
-// The stretch of positions an arc covers; a start beyond the end wraps
-// through the rightmost point.
+// A stretch of positions along the outline, both ends included.
+struct PositionRange {
+  int first = 0;
+  int last = 0;
+};
+
+// The positions an arc covers: one range, or two where a start beyond the
+// end wraps through the rightmost point.
 struct ArcSpan {
-  int start = 0;
-  int end = 0;
-  bool holds(int position) const {
-    if (start <= end) return position >= start && position <= end;
-    return position >= start || position <= end;
+  std::array<PositionRange, 2> ranges{};
+  int count = 0;
+};
+
+ArcSpan arcSpan(int start, int end) {
+  constexpr int kBeyondAll = std::numeric_limits<int>::max() / 2;
+  if (start <= end) return {{{{start, end}, {}}}, 1};
+  return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
+}
+
+// The steps d in 0..lastStep at which a point of the kind lies within the
+// range: positions run straight along d, so they are one stretch of steps.
+PositionRange stepsWithin(const OutlinePoint& point, int eighth, PositionRange range, int lastStep) {
+  const int base = point.eighths * eighth;
+  const PositionRange steps = point.positionSign > 0 ? PositionRange{range.first - base, range.last - base}
+                                                     : PositionRange{base - range.last, base - range.first};
+  return {std::max(steps.first, 0), std::min(steps.last, lastStep)};
+}
+
+// The lowest and highest rows of the pixels set so far.
+struct RowsSet {
+  int top = kScreenHeight;
+  int bottom = -1;
+  void add(int y) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
   }
+  bool any() const { return bottom >= 0; }
 };
 
 // --- Flood fill ---
@@ -186,6 +236,18 @@ int Screen::toRadius(float radius, CallSite site) {
   return r;
 }
 
+const std::vector<int>& Screen::outlineSteps(int r) {
+  const bool kept = static_cast<std::size_t>(r) < kKeptOutlines;
+  if (kept && outlinesByRadius_.size() <= static_cast<std::size_t>(r)) {
+    outlinesByRadius_.resize(static_cast<std::size_t>(r) + 1);
+  }
+  std::vector<int>& bigs = kept ? outlinesByRadius_[static_cast<std::size_t>(r)] : largeOutline_;
+  if (kept && !bigs.empty()) return bigs;
+  bigs.clear();
+  walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
+  return bigs;
+}
+
 void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
   Point a{toCoordinate(x1, site), toCoordinate(y1, site)};
   Point b{toCoordinate(x2, site), toCoordinate(y2, site)};
@@ -202,6 +264,8 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colou
   const Point majorStep = xIsMajor ? Point{1, 0} : Point{0, towardsB};
   const Point minorStep = xIsMajor ? Point{0, towardsB} : Point{1, 0};
 
+  const int top = std::min(a.y, b.y);
+  const int bottom = std::max(a.y, b.y);
   Point p = a;
   int error = 4 * minor - major;
   for (int step = 0; step <= major; ++step) {
@@ -216,22 +280,25 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colou
     p.x += majorStep.x;
     p.y += majorStep.y;
   }
-  touch();
+  touchRows(top, bottom);
 }
 
 void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t colour, CallSite site) {
   const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
   const int r = toRadius(radius, site);
   const std::uint8_t index = toColour(colour, site);
-  bool drawn = false;
-  walkOutline(r, [&](int dx, int dy, int /*position*/) {
-    const int x = centre.x + dx;
-    const int y = centre.y + dy;
-    if (!onScreen(x, y)) return;
-    pixelAt(x, y) = index;
-    drawn = true;
+  RowsSet rows;
+  walkOutlineSteps(r, [&](int d, int big) {
+    for (const OutlinePoint& point : kOutlinePoints) {
+      const Point offset = offsetOf(point, d, big);
+      const int x = centre.x + offset.x;
+      const int y = centre.y + offset.y;
+      if (!onScreen(x, y)) continue;
+      pixelAt(x, y) = index;
+      rows.add(y);
+    }
   });
-  if (drawn) touch();
+  if (rows.any()) touchRows(rows.top, rows.bottom);
 }
 
 void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t colour, float startAngle, float endAngle,
@@ -242,16 +309,31 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) errorStop(kIllegalFunctionCall, site);
 
   const int eighth = eighthOfOutline(r);
-  const ArcSpan span{positionOf(withinOneTurn(startAngle), r, eighth), positionOf(withinOneTurn(endAngle), r, eighth)};
-  bool drawn = false;
-  walkOutline(r, [&](int dx, int dy, int position) {
-    const int x = centre.x + dx;
-    const int y = centre.y + dy;
-    if (!span.holds(position) || !onScreen(x, y)) return;
-    pixelAt(x, y) = index;
-    drawn = true;
-  });
-  if (drawn) touch();
+  const ArcSpan span =
+      arcSpan(positionOf(withinOneTurn(startAngle), r, eighth), positionOf(withinOneTurn(endAngle), r, eighth));
+
+  // Every point of one call has the same colour, so the order in which they
+  // are set shows nowhere: each kind of point is set over just the steps
+  // whose positions lie in the arc, from the outline's steps walked once.
+  const std::vector<int>& outline = outlineSteps(r);
+  const int* bigs = outline.data();
+  const int lastStep = static_cast<int>(outline.size()) - 1;
+  std::uint8_t* pixels = picture_.pixels.data();
+  RowsSet rows;
+  for (const OutlinePoint point : kOutlinePoints) {
+    for (int i = 0; i < span.count; ++i) {
+      const PositionRange steps = stepsWithin(point, eighth, span.ranges[static_cast<std::size_t>(i)], lastStep);
+      for (int d = steps.first; d <= steps.last; ++d) {
+        const Point offset = offsetOf(point, d, bigs[d]);
+        const int x = centre.x + offset.x;
+        const int y = centre.y + offset.y;
+        if (!onScreen(x, y)) continue;
+        pixels[Picture::pixelIndex(x, y)] = index;
+        rows.add(y);
+      }
+    }
+  }
+  if (rows.any()) touchRows(rows.top, rows.bottom);
 }
 
 void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t borderColour, CallSite site) {
@@ -273,6 +355,8 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
   const Run first = runThrough(&pixelAt(0, start.y), start.x, border);
   paint(&pixelAt(0, start.y), first, fill);
   wait(start.y, first);
+  RowsSet rows;
+  rows.add(start.y);
   while (!waitingRuns_.empty()) {
     const WaitingRun from = waitingRuns_.back();
     waitingRuns_.pop_back();
@@ -288,10 +372,11 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
         if (whollyIn(pixels, reached, fill)) continue;
         paint(pixels, reached, fill);
         wait(row, reached);
+        rows.add(row);
       }
     }
   }
-  touch();
+  touchRows(rows.top, rows.bottom);
 }
 
 }  // namespace kestovan

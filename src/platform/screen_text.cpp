@@ -21,6 +21,18 @@ std::size_t gridIndex(int row, int column) {
   return static_cast<std::size_t>(row - 1) * kTextModeColumns + static_cast<std::size_t>(column - 1);
 }
 
+// The rows of Picture::rowChanged that text row `row` covers: its own in the
+// text mode, its 8 pixel rows in the graphics mode.
+struct RowBand {
+  int first = 0;
+  int last = 0;
+};
+
+RowBand rowsOfTextRow(DisplayMode mode, int row) {
+  if (mode == DisplayMode::Text) return {row - 1, row - 1};
+  return {(row - 1) * kCellPixels, row * kCellPixels - 1};
+}
+
 // A value's decimal digits rounded to 7 significant ones, trailing zeros
 // dropped, and k, the number of digits before the decimal point.
 struct Digits {
@@ -158,7 +170,7 @@ void Screen::scrollTextWindow() {
     std::fill_n(graphicsText_.begin() + (windowCells - rowCells), rowCells, ' ');
   }
   ++scrolledRows_;
-  touch();
+  touchRows(0, rowsOfTextRow(picture_.mode, kTextWindowRows).last);
 }
 
 void Screen::drawCell(int row, int column, std::uint8_t character) {
@@ -177,16 +189,23 @@ void Screen::drawCell(int row, int column, std::uint8_t character) {
     }
     graphicsText_[gridIndex(row, column)] = character;
   }
-  touch();
+  const RowBand band = rowsOfTextRow(picture_.mode, row);
+  touchRows(band.first, band.last);
 }
 
 void Screen::syncCursor() {
   const int row = std::clamp(cursorRow_, 1, kTextRows);
   const int column = std::clamp(cursorColumn_, 1, columns());
   if (picture_.cursorRow == row && picture_.cursorColumn == column) return;
+  // Only the text mode shows its cursor.
+  if (picture_.mode == DisplayMode::Text) {
+    touchRows(picture_.cursorRow - 1, picture_.cursorRow - 1);
+    touchRows(row - 1, row - 1);
+  } else {
+    touch();
+  }
   picture_.cursorRow = row;
   picture_.cursorColumn = column;
-  touch();
 }
 
 std::string Screen::textRow(int row) const {
