@@ -1,0 +1,382 @@
+// Lines, circle outlines, arcs and the flood fill.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "platform/screen/screen.h"
+
+namespace kestovan {
+
+namespace {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// --- Lines ---
+
+// Which edges of the screen a point lies beyond.
+enum OutsideBits : unsigned { kLeftOf = 1, kRightOf = 2, kAbove = 4, kBelow = 8 };
+
+unsigned outsideBits(Point p) {
+  unsigned bits = 0;
+  if (p.x < 0) bits |= kLeftOf;
+  if (p.x > kScreenWidth - 1) bits |= kRightOf;
+  if (p.y < 0) bits |= kAbove;
+  if (p.y > kScreenHeight - 1) bits |= kBelow;
+  return bits;
+}
+
+// The coordinate `a` of the line from (a1, b1) to (a2, b2) where it crosses
+// b = edge, rounded to a whole pixel (halves to even). The products stay well
+// inside a double's exact integers, so a crossing exactly halfway between two
+// pixels is seen as such.
+int crossing(int a1, int b1, int a2, int b2, int edge) {
+  const double exact = a1 + static_cast<double>(a2 - a1) * (edge - b1) / (b2 - b1);
+  return static_cast<int>(std::nearbyint(exact));
+}
+
+// Moves `p`, off the screen, along the line towards `q` to the edge it lies
+// beyond. `q` is not beyond that same edge, so the line does cross it.
+Point moveToEdge(Point p, Point q, unsigned bits) {
+  constexpr int kRight = kScreenWidth - 1;
+  constexpr int kBottom = kScreenHeight - 1;
+  if ((bits & kLeftOf) != 0) return {0, crossing(p.y, p.x, q.y, q.x, 0)};
+  if ((bits & kRightOf) != 0) return {kRight, crossing(p.y, p.x, q.y, q.x, kRight)};
+  if ((bits & kAbove) != 0) return {crossing(p.x, p.y, q.x, q.y, 0), 0};
+  return {crossing(p.x, p.y, q.x, q.y, kBottom), kBottom};
+}
+
+// Cuts the line to the screen, one edge at a time; false when it misses the
+// screen.
+bool clipToScreen(Point& a, Point& b) {
+  for (;;) {
+    const unsigned bitsA = outsideBits(a);
+    const unsigned bitsB = outsideBits(b);
+    if ((bitsA | bitsB) == 0) return true;
+    if ((bitsA & bitsB) != 0) return false;
+    if (bitsA != 0) {
+      a = moveToEdge(a, b, bitsA);
+    } else {
+      b = moveToEdge(b, a, bitsB);
+    }
+  }
+}
+
+// --- Circles and arcs ---
+
+// Pixels are taller than wide on a 4:3 display of 320 x 200, so vertical
+// distances shrink to 213/256, rounded.
+int scaledVertically(int v) { return (213 * v + 128) / 256; }
+
+// One eighth of the outline in the arcs' measure of position along it.
+int eighthOfOutline(int r) { return static_cast<int>(std::nearbyint(static_cast<float>(r) * 0.70710677f)); }
+
+// Walks the steps of the outline of radius r: step(d, big) for d = 0, 1, ...
+// with the other offset of the eighth's point (d, big), up to the step at
+// which d reaches big.
+template <typename Step>
+void walkOutlineSteps(int r, Step&& step) {
+  int d = 0;
+  int big = r;
+  int error = 1 - r;
+  for (;;) {
+    step(d, big);
+    if (d >= big) return;
+    if (error < 0) {
+      error += 2 * d + 3;
+    } else {
+      error += 2 * (d - big) + 5;
+      --big;
+    }
+    ++d;
+  }
+}
+
+// The eight points of each step, in their order, as an offset from the
+// centre, the choice of (d, big) and their signs: a point's x is
+// xSign * (xFromBig ? big : d), its y ySign * scaled (xFromBig ? d : big).
+// Its position along the outline (0 at the rightmost point, growing
+// counterclockwise on the screen to 8 eighths back at the rightmost point)
+// is eighths * eighth + positionSign * d.
+struct OutlinePoint {
+  bool xFromBig;
+  int xSign;
+  int ySign;
+  int eighths;
+  int positionSign;
+};
+
+constexpr std::array<OutlinePoint, 8> kOutlinePoints{{
+    {true, 1, -1, 0, 1},
+    {false, -1, -1, 2, 1},
+    {true, -1, 1, 4, 1},
+    {false, 1, 1, 6, 1},
+    {false, 1, -1, 2, -1},
+    {true, -1, -1, 4, -1},
+    {false, -1, 1, 6, -1},
+    {true, 1, 1, 8, -1},
+}};
+
+Point offsetOf(OutlinePoint point, int d, int big) {
+  const int across = point.xFromBig ? big : d;
+  const int upDown = point.xFromBig ? d : big;
+  return {point.xSign * across, point.ySign * scaledVertically(upDown)};
+}
+
+constexpr float kFullTurn = 6.2831855f;  // 2 pi as a single
+
+// An angle above 2 pi, or below 0, as the same direction within 0..2 pi. The
+// explosion's arcs end at up to about 6.3 and are meant as short arcs through
+// the rightmost point.
+float withinOneTurn(float angle) {
+  if (angle > kFullTurn) return std::fmod(angle, kFullTurn);
+  if (angle < 0.0f) return std::fmod(angle, kFullTurn) + kFullTurn;
+  return angle;
+}
+
+// The position along the outline of radius r that an angle in 0..2 pi points
+// at, measured on the unscaled circle, eighth by eighth.
+int positionOf(float angle, int r, int eighth) {
+  constexpr float kEighthsPerRadian = 4.0f / 3.1415927f;
+  const int eighthIndex = std::min(static_cast<int>(angle * kEighthsPerRadian), 8);
+  const auto length = static_cast<float>(r);
+  const auto at = [&](int eighths) { return static_cast<float>(eighths * eighth); };
+  float position = 0.0f;
+  switch ((eighthIndex + 1) / 2) {
+    case 0:
+      position = length * std::sin(angle);
+      break;
+    case 1:
+      position = at(2) - length * std::cos(angle);
+      break;
+    case 2:
+      position = at(4) - length * std::sin(angle);
+      break;
+    case 3:
+      position = at(6) + length * std::cos(angle);
+      break;
+    default:
+      position = at(8) + length * std::sin(angle);
+      break;
+  }
+  return static_cast<int>(std::nearbyint(position));
+}
+
+// A stretch of positions along the outline, both ends included.
+struct PositionRange {
+  int first = 0;
+  int last = 0;
+};
+
+// The positions an arc covers: one range, or two where a start beyond the
+// end wraps through the rightmost point.
+struct ArcSpan {
+  std::array<PositionRange, 2> ranges{};
+  int count = 0;
+};
+
+ArcSpan arcSpan(int start, int end) {
+  constexpr int kBeyondAll = std::numeric_limits<int>::max() / 2;
+  if (start <= end) return {{{{start, end}, {}}}, 1};
+  return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
+}
+
+// The steps d in 0..lastStep at which a point of the kind lies within the
+// range: positions run straight along d, so they are one stretch of steps.
+PositionRange stepsWithin(const OutlinePoint& point, int eighth, PositionRange range, int lastStep) {
+  const int base = point.eighths * eighth;
+  const PositionRange steps = point.positionSign > 0 ? PositionRange{range.first - base, range.last - base}
+                                                     : PositionRange{base - range.last, base - range.first};
+  return {std::max(steps.first, 0), std::min(steps.last, lastStep)};
+}
+
+// The lowest and highest rows of the pixels set so far.
+struct RowsSet {
+  int top = kScreenHeight;
+  int bottom = -1;
+  void add(int y) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  bool any() const { return bottom >= 0; }
+};
+
+// --- Flood fill ---
+
+struct Run {
+  int left = 0;
+  int right = 0;
+};
+
+// The run of a row that holds x: the pixels left and right of it up to a
+// border pixel or the edge of the screen.
+Run runThrough(const std::uint8_t* row, int x, std::uint8_t border) {
+  Run run{x, x};
+  while (run.left > 0 && row[run.left - 1] != border) --run.left;
+  while (run.right < kScreenWidth - 1 && row[run.right + 1] != border) ++run.right;
+  return run;
+}
+
+bool whollyIn(const std::uint8_t* row, Run run, std::uint8_t colour) {
+  return std::all_of(row + run.left, row + run.right + 1, [colour](std::uint8_t pixel) { return pixel == colour; });
+}
+
+void paint(std::uint8_t* row, Run run, std::uint8_t colour) { std::fill(row + run.left, row + run.right + 1, colour); }
+
+}  // namespace
+
+int Screen::toRadius(float radius, CallSite site) {
+  const int r = toCoordinate(radius, site);
+  if (r < 0) errorStop(kIllegalFunctionCall, site);
+  return r;
+}
+
+const std::vector<int>& Screen::outlineSteps(int r) {
+  const bool kept = static_cast<std::size_t>(r) < kKeptOutlines;
+  if (kept && outlinesByRadius_.size() <= static_cast<std::size_t>(r)) {
+    outlinesByRadius_.resize(static_cast<std::size_t>(r) + 1);
+  }
+  std::vector<int>& bigs = kept ? outlinesByRadius_[static_cast<std::size_t>(r)] : largeOutline_;
+  if (kept && !bigs.empty()) return bigs;
+  bigs.clear();
+  walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
+  return bigs;
+}
+
+void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
+  Point a{toCoordinate(x1, site), toCoordinate(y1, site)};
+  Point b{toCoordinate(x2, site), toCoordinate(y2, site)};
+  const std::uint8_t index = toColour(colour, site);
+  if (!clipToScreen(a, b)) return;
+
+  if (b.x < a.x) std::swap(a, b);
+  const int dx = b.x - a.x;
+  const int dy = std::abs(b.y - a.y);
+  const int towardsB = b.y < a.y ? -1 : 1;
+  const bool xIsMajor = dy < dx;
+  const int major = xIsMajor ? dx : dy;
+  const int minor = xIsMajor ? dy : dx;
+  const Point majorStep = xIsMajor ? Point{1, 0} : Point{0, towardsB};
+  const Point minorStep = xIsMajor ? Point{0, towardsB} : Point{1, 0};
+
+  const int top = std::min(a.y, b.y);
+  const int bottom = std::max(a.y, b.y);
+  Point p = a;
+  int error = 4 * minor - major;
+  for (int step = 0; step <= major; ++step) {
+    pixelAt(p.x, p.y) = index;
+    if (error < 0) {
+      error += 4 * minor;
+    } else {
+      error += 4 * (minor - major);
+      p.x += minorStep.x;
+      p.y += minorStep.y;
+    }
+    p.x += majorStep.x;
+    p.y += majorStep.y;
+  }
+  touchRows(top, bottom);
+}
+
+void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t colour, CallSite site) {
+  const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
+  const int r = toRadius(radius, site);
+  const std::uint8_t index = toColour(colour, site);
+  RowsSet rows;
+  walkOutlineSteps(r, [&](int d, int big) {
+    for (const OutlinePoint& point : kOutlinePoints) {
+      const Point offset = offsetOf(point, d, big);
+      const int x = centre.x + offset.x;
+      const int y = centre.y + offset.y;
+      if (!onScreen(x, y)) continue;
+      pixelAt(x, y) = index;
+      rows.add(y);
+    }
+  });
+  if (rows.any()) touchRows(rows.top, rows.bottom);
+}
+
+void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t colour, float startAngle, float endAngle,
+                     CallSite site) {
+  const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
+  const int r = toRadius(radius, site);
+  const std::uint8_t index = toColour(colour, site);
+  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) errorStop(kIllegalFunctionCall, site);
+
+  const int eighth = eighthOfOutline(r);
+  const ArcSpan span =
+      arcSpan(positionOf(withinOneTurn(startAngle), r, eighth), positionOf(withinOneTurn(endAngle), r, eighth));
+
+  // Every point of one call has the same colour, so the order in which they
+  // are set shows nowhere: each kind of point is set over just the steps
+  // whose positions lie in the arc, from the outline's steps walked once.
+  const std::vector<int>& outline = outlineSteps(r);
+  const int* bigs = outline.data();
+  const int lastStep = static_cast<int>(outline.size()) - 1;
+  std::uint8_t* pixels = picture_.pixels.data();
+  RowsSet rows;
+  for (const OutlinePoint point : kOutlinePoints) {
+    for (int i = 0; i < span.count; ++i) {
+      const PositionRange steps = stepsWithin(point, eighth, span.ranges[static_cast<std::size_t>(i)], lastStep);
+      for (int d = steps.first; d <= steps.last; ++d) {
+        const Point offset = offsetOf(point, d, bigs[d]);
+        const int x = centre.x + offset.x;
+        const int y = centre.y + offset.y;
+        if (!onScreen(x, y)) continue;
+        pixels[Picture::pixelIndex(x, y)] = index;
+        rows.add(y);
+      }
+    }
+  }
+  if (rows.any()) touchRows(rows.top, rows.bottom);
+}
+
+void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t borderColour, CallSite site) {
+  const Point start{toCoordinate(x, site), toCoordinate(y, site)};
+  const std::uint8_t fill = toColour(fillColour, site);
+  const std::uint8_t border = toColour(borderColour, site);
+  if (!onScreen(start.x, start.y) || pixelAt(start.x, start.y) == border) return;
+
+  // Every run is painted when it is reached, so a run waits at most once and
+  // the stack never holds more runs than a screen can have.
+  if (waitingRuns_.capacity() < kMaxWaitingRuns) waitingRuns_.reserve(kMaxWaitingRuns);
+  waitingRuns_.clear();
+  const auto wait = [&](int row, Run run) {
+    if (waitingRuns_.size() == kMaxWaitingRuns) errorStop(kOutOfMemory, site);
+    waitingRuns_.push_back(
+        {static_cast<std::int16_t>(row), static_cast<std::int16_t>(run.left), static_cast<std::int16_t>(run.right)});
+  };
+
+  const Run first = runThrough(&pixelAt(0, start.y), start.x, border);
+  paint(&pixelAt(0, start.y), first, fill);
+  wait(start.y, first);
+  RowsSet rows;
+  rows.add(start.y);
+  while (!waitingRuns_.empty()) {
+    const WaitingRun from = waitingRuns_.back();
+    waitingRuns_.pop_back();
+    for (const int row : {from.row - 1, from.row + 1}) {
+      if (row < 0 || row >= kScreenHeight) continue;
+      std::uint8_t* pixels = &pixelAt(0, row);
+      for (int column = from.left; column <= from.right; ++column) {
+        if (pixels[column] == border) continue;
+        const Run reached = runThrough(pixels, column, border);
+        column = reached.right;
+        // A run already wholly in the fill colour ends the fill like a border:
+        // that is how a line in the fill colour keeps the ground's fill below it.
+        if (whollyIn(pixels, reached, fill)) continue;
+        paint(pixels, reached, fill);
+        wait(row, reached);
+        rows.add(row);
+      }
+    }
+  }
+  touchRows(rows.top, rows.bottom);
+}
+
+}  // namespace kestovan
