@@ -16,9 +16,10 @@ void reportSilence() { std::fprintf(stderr, "kestovan: no sound, the bell stays 
 
 }  // namespace
 
-BellPlayer::BellPlayer() {
-  if (!open()) reportSilence();
-}
+BellPlayer::BellPlayer()
+    : opening_([this] {
+        if (!open()) reportSilence();
+      }) {}
 
 bool BellPlayer::open() {
   const QuietStandardError quiet;
@@ -43,6 +44,7 @@ bool BellPlayer::open() {
 }
 
 BellPlayer::~BellPlayer() {
+  opening_.join();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <optional>
+#include <thread>
 
 #include "platform/shared/bell_voice.h"
 
@@ -12,6 +13,11 @@ namespace kestovan::sdl {
 // The console bell through SDL audio. Ringing never waits for the audio
 // thread; without an audio device the bell is silent, after one line on
 // standard error saying so.
+//
+// The audio device is opened on a thread of its own, since finding that no
+// sound device answers can take a tenth of a second that the window's first
+// picture should not wait for. A bell rung before the device is open sounds
+// as soon as it is.
 class BellPlayer {
  public:
   BellPlayer();
@@ -30,6 +36,8 @@ class BellPlayer {
   // Owned by the audio thread once the device runs.
   unsigned ringsHeard_ = 0;
   std::optional<BellVoice> voice_;
+  // Opens the device; joined before anything above is let go.
+  std::thread opening_;
 };
 
 }  // namespace kestovan::sdl

@@ -12,6 +12,7 @@
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/surface_presenter.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/shared/idle_pacer.h"
 #include "platform/shared/pc_timing.h"
@@ -78,8 +79,12 @@ class SdlDevice final : public Device {
 
   SdlVideo video_;
   WindowHandle window_;
+  // A renderer where a graphics card scales the picture; none where the
+  // processor draws, which then draws only what changed in the window's own
+  // surface.
   RendererHandle renderer_;
-  PicturePresenter presenter_;
+  std::optional<PicturePresenter> presenter_;
+  std::optional<SurfacePresenter> surface_;
   std::optional<BellPlayer> bell_;  // none when muted
   KeyTranslator keys_;
   std::deque<Input> inputs_;
