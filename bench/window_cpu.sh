@@ -30,7 +30,6 @@ seconds_per_run=5        # so 20 s at the battlefield take several games
 menu_seconds=5
 presenter_seconds=20
 starts=20                # of each program, for the time to the first picture
-clock_ticks=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
 pid=
@@ -49,7 +48,9 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 export HOME="$work"
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# cpu_ns PID: the CPU time its threads have used, in nanoseconds (finer than
+# the clock ticks of /proc/PID/stat, which are 10 ms).
+cpu_ns() { cat "/proc/$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
 # status_field PID FIELD: a number from /proc/PID/status (VmRSS in kB, Threads).
 status_field() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status"; }
 now_ns() { date +%s%N; }
@@ -80,13 +81,13 @@ stop() {
   pid=
 }
 
-# measure SECONDS: CPU ticks of $pid over that time; the window's start and
+# measure SECONDS: the CPU nanoseconds of $pid over that time; the window's start and
 # end in $from_ns and $to_ns.
 measure() {
   from_ns=$(now_ns)
-  before=$(cpu_ticks "$pid")
+  before=$(cpu_ns "$pid")
   sleep "$1"
-  used=$(($(cpu_ticks "$pid") - before))
+  used=$(($(cpu_ns "$pid") - before))
   to_ns=$(now_ns)
 }
 
@@ -119,11 +120,11 @@ start menu "$game"
 xdotool key space
 sleep 1
 measure "$menu_seconds"
-menu_ticks=$used
+menu_ns=$used
 stop
 
 # The battlefield, a few seconds after "2" at the menu, in several games.
-game_ticks=0
+game_ns=0
 game_seconds=0
 game_rss_kb=0
 game_threads=0
@@ -139,7 +140,7 @@ for run in $(seq "$battlefield_runs"); do
   threads=$(status_field "$pid" Threads)
   [ "$rss_kb" -gt "$game_rss_kb" ] && game_rss_kb=$rss_kb
   [ "$threads" -gt "$game_threads" ] && game_threads=$threads
-  game_ticks=$((game_ticks + used))
+  game_ns=$((game_ns + used))
   game_seconds=$((game_seconds + seconds_per_run))
   presents_between "$work/game$run.presents" "$from_ns" "$to_ns" > "$work/run.times"
   awk -v run="$run" '{ print run, $1 }' "$work/run.times" >> "$work/battlefield.times"
@@ -155,7 +156,7 @@ stop
 start presenter env $presenter_environment "$presenter" "${size%x*}" "${size#*x}"
 sleep 1
 measure "$presenter_seconds"
-presenter_ticks=$used
+presenter_ns=$used
 presenter_rss_kb=$(status_field "$pid" VmRSS)
 presenter_threads=$(status_field "$pid" Threads)
 stop
@@ -164,8 +165,8 @@ game_start_ms=$(first_picture_ms gamestart "$game")
 # shellcheck disable=SC2086
 presenter_start_ms=$(first_picture_ms presenterstart env $presenter_environment "$presenter" "${size%x*}" "${size#*x}")
 
-awk -v hz="$clock_ticks" -v menu="$menu_ticks" -v menu_s="$menu_seconds" -v game="$game_ticks" \
-    -v game_s="$game_seconds" -v presenter="$presenter_ticks" -v presenter_s="$presenter_seconds" \
+awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$game_ns" \
+    -v game_s="$game_seconds" -v presenter="$presenter_ns" -v presenter_s="$presenter_seconds" \
     -v size="$size" -v rss_kb="$game_rss_kb" -v presenter_rss_kb="$presenter_rss_kb" \
     -v threads="$game_threads" -v presenter_threads="$presenter_threads" -v runs="$battlefield_runs" \
     -v game_start="$game_start_ms" -v presenter_start="$presenter_start_ms" -v starts="$starts" '
@@ -182,8 +183,8 @@ awk -v hz="$clock_ticks" -v menu="$menu_ticks" -v menu_s="$menu_seconds" -v game
   }
   function ratio(a, b) { return b > 0 ? a / b : 0 }
   END {
-    game_cpu = game / hz / game_s
-    presenter_cpu = presenter / hz / presenter_s
+    game_cpu = game / per_second / game_s
+    presenter_cpu = presenter / per_second / presenter_s
     printf "window %s; the yardstick: the minimal presenter on SDL'\''s software renderer\n", size
     printf "%-28s %12s %12s %8s\n", "", "game", "yardstick", "ratio"
     printf "%-28s %12.4f %12.4f %8.2f\n", "CPU s per s, battlefield", game_cpu, presenter_cpu, ratio(game_cpu, presenter_cpu)
@@ -191,6 +192,6 @@ awk -v hz="$clock_ticks" -v menu="$menu_ticks" -v menu_s="$menu_seconds" -v game
     printf "%-28s %12d %12d %8.2f\n", "threads, battlefield", threads, presenter_threads, ratio(threads, presenter_threads)
     printf "%-28s %12.1f %12.1f %8.2f\n", "ms exec to first picture", game_start, presenter_start, ratio(game_start, presenter_start)
     printf "(battlefield: %d s over %d games, the most memory and threads of them; first picture: median of %d starts)\n", game_s, runs, starts
-    printf "game while the menu waits:   %.4f s of CPU per second (%d s)\n", menu / hz / menu_s, menu_s
+    printf "game while the menu waits:   %.4f s of CPU per second (%d s)\n", menu / per_second / menu_s, menu_s
     printf "game presents:               %.2f a second (the timer: 18.21), %d early\n", (span > 0 ? gaps * 1e9 / span : 0), early
   }' "$work/battlefield.times"

@@ -16,10 +16,11 @@ void reportSilence() { std::fprintf(stderr, "kestovan: no sound, the bell stays 
 
 }  // namespace
 
-BellPlayer::BellPlayer()
-    : opening_([this] {
-        if (!open()) reportSilence();
-      }) {}
+void BellPlayer::startOpening() {
+  opening_ = std::thread([this] {
+    if (!open()) reportSilence();
+  });
+}
 
 bool BellPlayer::open() {
   const QuietStandardError quiet;
@@ -44,6 +45,7 @@ bool BellPlayer::open() {
 }
 
 BellPlayer::~BellPlayer() {
+  if (!opening_.joinable()) return;
   opening_.join();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);

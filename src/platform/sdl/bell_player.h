@@ -14,20 +14,24 @@ namespace kestovan::sdl {
 // thread; without an audio device the bell is silent, after one line on
 // standard error saying so.
 //
-// The audio device is opened on a thread of its own, since finding that no
-// sound device answers can take a tenth of a second that the window's first
-// picture should not wait for. A bell rung before the device is open sounds
-// as soon as it is.
+// The audio device is opened at the first bell, on a thread of its own:
+// finding that no sound device answers can take a tenth of a second, which
+// neither the window's first picture nor the game should wait for. That
+// first bell sounds as soon as the device is open.
 class BellPlayer {
  public:
-  BellPlayer();
+  BellPlayer() = default;
   BellPlayer(const BellPlayer&) = delete;
   BellPlayer& operator=(const BellPlayer&) = delete;
   ~BellPlayer();
 
-  void ring() { rings_.fetch_add(1, std::memory_order_relaxed); }
+  void ring() {
+    rings_.fetch_add(1, std::memory_order_relaxed);
+    if (!opening_.joinable()) startOpening();
+  }
 
  private:
+  void startOpening();
   bool open();
   static void SDLCALL fill(void* player, Uint8* stream, int bytes);
 
@@ -36,7 +40,8 @@ class BellPlayer {
   // Owned by the audio thread once the device runs.
   unsigned ringsHeard_ = 0;
   std::optional<BellVoice> voice_;
-  // Opens the device; joined before anything above is let go.
+  // Opens the device, from the first bell on; joined before anything above
+  // is let go. Only the game's thread rings.
   std::thread opening_;
 };
 
