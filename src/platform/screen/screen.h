@@ -287,7 +287,8 @@ class Screen {
   void putCharacter(std::uint8_t character);
   void endLine();
   void scrollTextWindow();
-  void drawCell(int row, int column, std::uint8_t character);
+  // Draws the characters from the cell on: they fit in the row.
+  void drawCells(int row, int column, std::string_view characters);
   void syncCursor();
   // Rows the text window has scrolled so far, so that the line editor can
   // follow its text up the screen.
