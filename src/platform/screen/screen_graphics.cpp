@@ -40,16 +40,25 @@ std::size_t blockOffset(int row, int column, int width) {
   return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
 }
 
+// Copies a run of bytes between two blocks that do not overlap, 16 at a
+// time: a sprite's rows are short, and a call into the C library for each
+// would cost more than the copy.
+[[gnu::always_inline]] inline void copyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  constexpr std::size_t kWord = 16;
+  if (count < kWord) {
+    std::copy_n(from, count, to);
+    return;
+  }
+  std::size_t done = 0;
+  for (; done + kWord <= count; done += kWord) std::memcpy(to + done, from + done, kWord);
+  // The last word ends with the run, over bytes already copied.
+  if (done < count) std::memcpy(to + count - kWord, from + count - kWord, kWord);
+}
+
 }  // namespace
 
 Screen::Screen(Device& device, KeyboardWatcher* keyboardWatcher) : device_(device), keyboardWatcher_(keyboardWatcher) {
   setTextMode();
-}
-
-int Screen::toCoordinate(float value, CallSite site) {
-  const float rounded = std::nearbyint(value);  // the default rounding: halves to even
-  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) errorStop(kOverflow, site);
-  return static_cast<int>(rounded);
 }
 
 std::uint8_t Screen::toColour(std::int16_t colour, CallSite site) {
@@ -134,12 +143,13 @@ void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std
   writeWord(bytes, static_cast<std::uint32_t>(width) * 8);
   writeWord(bytes + 2, static_cast<std::uint32_t>(height));
   std::uint8_t* pixels = bytes + kSpriteHeaderBytes;
-  std::memset(pixels, 0, needed - kSpriteHeaderBytes);
   const Box box = cutToScreen(ax, ay, bx, by);
+  const bool whole = !box.empty() && box.right - box.left + 1 == width && box.bottom - box.top + 1 == height;
+  if (!whole) std::memset(pixels, 0, needed - kSpriteHeaderBytes);
   if (box.empty()) return;
   const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
   for (int row = box.top; row <= box.bottom; ++row) {
-    std::memcpy(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
+    copyRun(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
   }
 }
 
@@ -162,7 +172,7 @@ void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y
     const std::uint8_t* from = pixels + blockOffset(row - top, box.left - left, width);
     std::uint8_t* to = &pixelAt(box.left, row);
     if (mode == PlaceMode::Copy) {
-      std::memcpy(to, from, run);
+      copyRun(to, from, run);
     } else {
       for (std::size_t i = 0; i < run; ++i) to[i] ^= from[i];
     }

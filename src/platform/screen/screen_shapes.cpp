@@ -74,7 +74,7 @@ bool clipToScreen(Point& a, Point& b) {
 int scaledVertically(int v) { return (213 * v + 128) / 256; }
 
 // One eighth of the outline in the arcs' measure of position along it.
-int eighthOfOutline(int r) { return static_cast<int>(std::nearbyint(static_cast<float>(r) * 0.70710677f)); }
+int eighthOfOutline(int r) { return static_cast<int>(Screen::roundedHalfToEven(static_cast<float>(r) * 0.70710677f)); }
 
 // Walks the steps of the outline of radius r: step(d, big) for d = 0, 1, ...
 // with the other offset of the eighth's point (d, big), up to the step at
@@ -139,32 +139,45 @@ float withinOneTurn(float angle) {
   return angle;
 }
 
-// The position along the outline of radius r that an angle in 0..2 pi points
-// at, measured on the unscaled circle, eighth by eighth.
-int positionOf(float angle, int r, int eighth) {
+// Angles are measured on the unscaled circle, eighth by eighth. Which quarter of the outline, from the rightmost
+// point's eighth on either side (0) to the bottom's (3) and back (4), an angle in 0..2 pi points into.
+int quarterOf(float angle) {
   constexpr float kEighthsPerRadian = 4.0f / 3.1415927f;
   const int eighthIndex = std::min(static_cast<int>(angle * kEighthsPerRadian), 8);
-  const auto length = static_cast<float>(r);
+  return (eighthIndex + 1) / 2;
+}
+
+// The sine of the angle where its quarter measures positions by the sine, the
+// cosine where by the cosine.
+float sineOrCosine(float angle) {
+  const int quarter = quarterOf(angle);
+  return quarter == 1 || quarter == 3 ? std::cos(angle) : std::sin(angle);
+}
+
+// The position along the outline of radius r that an angle in 0..2 pi points
+// at, from its sineOrCosine.
+int positionOf(float angle, float sineOrCosine, int r, int eighth) {
+  const float along = static_cast<float>(r) * sineOrCosine;
   const auto at = [&](int eighths) { return static_cast<float>(eighths * eighth); };
   float position = 0.0f;
-  switch ((eighthIndex + 1) / 2) {
+  switch (quarterOf(angle)) {
     case 0:
-      position = length * std::sin(angle);
+      position = along;
       break;
     case 1:
-      position = at(2) - length * std::cos(angle);
+      position = at(2) - along;
       break;
     case 2:
-      position = at(4) - length * std::sin(angle);
+      position = at(4) - along;
       break;
     case 3:
-      position = at(6) + length * std::cos(angle);
+      position = at(6) + along;
       break;
     default:
-      position = at(8) + length * std::sin(angle);
+      position = at(8) + along;
       break;
   }
-  return static_cast<int>(std::nearbyint(position));
+  return static_cast<int>(Screen::roundedHalfToEven(position));
 }
 
 // A stretch of positions along the outline, both ends included.
@@ -184,6 +197,16 @@ ArcSpan arcSpan(int start, int end) {
   constexpr int kBeyondAll = std::numeric_limits<int>::max() / 2;
   if (start <= end) return {{{{start, end}, {}}}, 1};
   return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
+}
+
+// The kinds of point in kOutlinePoints by where their positions lie along the
+// outline: both the first and the last positions grow from kind to kind.
+constexpr std::array<std::size_t, 8> kKindsAlongOutline{0, 4, 1, 5, 2, 6, 3, 7};
+
+// The positions a kind of point takes over the steps 0..lastStep.
+PositionRange positionsOf(const OutlinePoint& point, int eighth, int lastStep) {
+  const int base = point.eighths * eighth;
+  return point.positionSign > 0 ? PositionRange{base, base + lastStep} : PositionRange{base - lastStep, base};
 }
 
 // The steps d in 0..lastStep at which a point of the kind lies within the
@@ -234,6 +257,12 @@ int Screen::toRadius(float radius, CallSite site) {
   const int r = toCoordinate(radius, site);
   if (r < 0) errorStop(kIllegalFunctionCall, site);
   return r;
+}
+
+float Screen::angleSineOrCosine(ArcEnd end, float angle) {
+  KnownAngle& known = lastArcAngles_[end == ArcEnd::Start ? 0 : 1];
+  if (!(known.angle == angle)) known = {angle, sineOrCosine(angle)};
+  return known.sineOrCosine;
 }
 
 const std::vector<int>& Screen::outlineSteps(int r) {
@@ -309,8 +338,10 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) errorStop(kIllegalFunctionCall, site);
 
   const int eighth = eighthOfOutline(r);
-  const ArcSpan span =
-      arcSpan(positionOf(withinOneTurn(startAngle), r, eighth), positionOf(withinOneTurn(endAngle), r, eighth));
+  const float start = withinOneTurn(startAngle);
+  const float end = withinOneTurn(endAngle);
+  const ArcSpan span = arcSpan(positionOf(start, angleSineOrCosine(ArcEnd::Start, start), r, eighth),
+                               positionOf(end, angleSineOrCosine(ArcEnd::End, end), r, eighth));
 
   // Every point of one call has the same colour, so the order in which they
   // are set shows nowhere: each kind of point is set over just the steps
@@ -320,9 +351,19 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   const int lastStep = static_cast<int>(outline.size()) - 1;
   std::uint8_t* pixels = picture_.pixels.data();
   RowsSet rows;
-  for (const OutlinePoint point : kOutlinePoints) {
-    for (int i = 0; i < span.count; ++i) {
-      const PositionRange steps = stepsWithin(point, eighth, span.ranges[static_cast<std::size_t>(i)], lastStep);
+  for (int i = 0; i < span.count; ++i) {
+    const PositionRange range = span.ranges[static_cast<std::size_t>(i)];
+    // The kinds whose positions reach the range, found in their order along
+    // the outline.
+    std::size_t kind = 0;
+    while (kind < kKindsAlongOutline.size() &&
+           positionsOf(kOutlinePoints[kKindsAlongOutline[kind]], eighth, lastStep).last < range.first) {
+      ++kind;
+    }
+    for (; kind < kKindsAlongOutline.size(); ++kind) {
+      const OutlinePoint point = kOutlinePoints[kKindsAlongOutline[kind]];
+      if (positionsOf(point, eighth, lastStep).first > range.last) break;
+      const PositionRange steps = stepsWithin(point, eighth, range, lastStep);
       for (int d = steps.first; d <= steps.last; ++d) {
         const Point offset = offsetOf(point, d, bigs[d]);
         const int x = centre.x + offset.x;
