@@ -1,11 +1,11 @@
 // Number entry: the line editor of readNumberLine and the reading of the
 // typed line as a number.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 
@@ -27,7 +27,6 @@ struct Reading {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Reads the line left to right with the grammar of a typed number: blanks,
 // a sign, digits with a decimal point, an exponent, blanks.
@@ -54,7 +53,7 @@ class NumberScanner {
   }
   std::size_t skipDigits() {
     const std::size_t start = at_;
-    while (isDigit(peek())) ++at_;
+    while (isAsciiDigit(peek())) ++at_;
     return at_ - start;
   }
 
