@@ -68,7 +68,8 @@ std::string Screen::readKey() {
     lastKeyPoll_ = stamp;
     return {};
   }
-  // A key is news: neither kind of poll right after it is a repeat.
+  // A key taken changes what the program does next, so the next poll of
+  // either kind does not count as one of a loop that found nothing new.
   lastKeyPoll_ = kNoPoll;
   lastClockPoll_ = kNoPoll;
   const Key key = waitForKey();

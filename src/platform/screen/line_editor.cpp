@@ -273,7 +273,7 @@ class LineEditor {
     }
     for (std::size_t i = text_.size(); i < shownLength_; ++i) screen_.putCharacter(' ');
     shownLength_ = text_.size();
-    start_ = screen_.followed(start_);
+    start_ = screen_.afterScrolling(start_);
   }
 
   void showCursor() { markCursor(); }
@@ -321,13 +321,13 @@ Screen::EditorPort::Spot Screen::EditorPort::cursor() const {
   return {screen_.cursorRow_, screen_.cursorColumn_, screen_.scrolledRows_};
 }
 
-Screen::EditorPort::Spot Screen::EditorPort::followed(const Spot& spot) const {
+Screen::EditorPort::Spot Screen::EditorPort::afterScrolling(const Spot& spot) const {
   const auto scrolledSince = static_cast<int>(screen_.scrolledRows_ - spot.scrolledRows);
   return {std::max(spot.row - scrolledSince, 1), spot.column, screen_.scrolledRows_};
 }
 
 void Screen::EditorPort::moveCursor(const Spot& spot) {
-  const Spot now = followed(spot);
+  const Spot now = afterScrolling(spot);
   screen_.cursorRow_ = now.row;
   screen_.cursorColumn_ = now.column;
   screen_.syncCursor();
