@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,11 +54,6 @@ class WebDevice final : public Device {
   PageKeyDown keyDown(const DomKeyEvent& event);
 
  private:
-  struct PendingInput {
-    Input input;
-    std::uint32_t pressedAtTick;
-  };
-
   std::uint32_t elapsedTicks();
   BlinkPhase blinkPhaseNow() const;
   bool paintPending() const;
@@ -70,7 +64,7 @@ class WebDevice final : public Device {
   TickClock clock_;
   std::uint32_t startTicks_;
 
-  std::deque<PendingInput> pressed_;
+  PressedInputs pressed_;
   InputSchedule scheduled_;
 
   IdlePacer pacer_;
