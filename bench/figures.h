@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan::bench {
 
@@ -32,7 +33,7 @@ class FigureReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
-      Measured& measured = measured_[run.benchmark_name()];
+      Measured& measured = measured_[nameOf(run)];
       measured.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
       const auto ticks = run.counters.find(kTicksCounter);
       if (ticks != run.counters.end()) measured.ticks = ticks->second.value;
@@ -71,6 +72,15 @@ class FigureReporter : public benchmark::ConsoleReporter {
       std::printf("%-44s %8.0f %9.2f us %16.0f\n", name.c_str(), measured.ticks,
                   measured.seconds / measured.ticks * 1e6, measured.ticks / kTicksPerSecond / measured.seconds);
     }
+  }
+
+  // The benchmark's name, without the "/manual_time" that a benchmark timed
+  // by hand is given.
+  static std::string nameOf(const Run& run) {
+    std::string name = run.benchmark_name();
+    constexpr std::string_view kManualTime = "/manual_time";
+    if (name.ends_with(kManualTime)) name.resize(name.size() - kManualTime.size());
+    return name;
   }
 
   static std::string shown(double seconds) {
