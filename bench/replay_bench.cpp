@@ -87,6 +87,7 @@ ReplaySettings settingsOf(const GoldenGame& game) {
 // Runs the program to its end, its output sent nowhere; its wall time.
 double runProcess_s(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -129,17 +129,17 @@ BENCHMARK(captureAndPlace49);
 
 void copyFloor49(benchmark::State& state) {
   PlainPixels pixels{};
-  std::array<std::uint8_t, kBlockSide * kBlockSide> block{};
+  std::array<std::uint8_t, std::size_t{kBlockSide} * kBlockSide> block{};
   benchmark::DoNotOptimize(pixels.data());
   benchmark::DoNotOptimize(block.data());
   for (auto _ : state) {
     for (int row = 0; row < kBlockSide; ++row) {
-      std::memcpy(&block[static_cast<std::size_t>(row * kBlockSide)],
+      std::memcpy(&block[static_cast<std::size_t>(row) * kBlockSide],
                   &pixels[Picture::pixelIndex(kBlockLeft, kBlockTop + row)], kBlockSide);
     }
     for (int row = 0; row < kBlockSide; ++row) {
       std::memcpy(&pixels[Picture::pixelIndex(kBlockLeft, kBlockTop + 1 + row)],
-                  &block[static_cast<std::size_t>(row * kBlockSide)], kBlockSide);
+                  &block[static_cast<std::size_t>(row) * kBlockSide], kBlockSide);
     }
     benchmark::ClobberMemory();
   }
@@ -177,12 +177,12 @@ BENCHMARK(printText40);
 
 // The same 40 cells copied from the character's 8 x 8 pixels made once.
 void printFloor40(benchmark::State& state) {
-  std::array<std::uint8_t, kCellPixels * kCellPixels> cell{};
+  std::array<std::uint8_t, std::size_t{kCellPixels} * kCellPixels> cell{};
   const auto& glyph = glyphs::kGraphicsFont[static_cast<unsigned char>(kTextCharacter)];
   for (int y = 0; y < kCellPixels; ++y) {
     for (int x = 0; x < kCellPixels; ++x) {
       const bool set = ((glyph[static_cast<std::size_t>(y)] >> (kCellPixels - 1 - x)) & 1) != 0;
-      cell[static_cast<std::size_t>(y * kCellPixels + x)] = set ? kTextColour : 0;
+      cell[static_cast<std::size_t>(y) * kCellPixels + static_cast<std::size_t>(x)] = set ? kTextColour : 0;
     }
   }
   PlainPixels pixels{};
@@ -191,7 +191,7 @@ void printFloor40(benchmark::State& state) {
     for (int column = 0; column < kTextColumns; ++column) {
       for (int y = 0; y < kCellPixels; ++y) {
         std::memcpy(&pixels[Picture::pixelIndex(column * kCellPixels, kCellPixels + y)],
-                    &cell[static_cast<std::size_t>(y * kCellPixels)], kCellPixels);
+                    &cell[static_cast<std::size_t>(y) * kCellPixels], kCellPixels);
       }
     }
     benchmark::ClobberMemory();

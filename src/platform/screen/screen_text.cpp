@@ -133,7 +133,8 @@ void Screen::printText(std::string_view text, LineEnd lineEnd) {
   // As character after character would, a row's worth at a time.
   while (!text.empty()) {
     if (cursorColumn_ > columns()) endLine();
-    const std::string_view onThisRow = text.substr(0, static_cast<std::size_t>(columns() - cursorColumn_ + 1));
+    const int roomOnThisRow = columns() - cursorColumn_ + 1;
+    const std::string_view onThisRow = text.substr(0, static_cast<std::size_t>(roomOnThisRow));
     drawCells(cursorRow_, cursorColumn_, onThisRow);
     cursorColumn_ += static_cast<int>(onThisRow.size());
     syncCursor();
