@@ -1,7 +1,8 @@
 // How long the Screen's heaviest drawing takes: an explosion's frame of arcs,
 // the melting ending's 49 x 49 block, the rock and a row of text; each of the
 // first three beside its floor, a straight table-driven copy of the same
-// bytes to the same places.
+// bytes to the same places (and the explosion beside the same pixels set one
+// by one through the Screen).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -106,6 +107,22 @@ void explosionFloor(benchmark::State& state) {
 }
 BENCHMARK(explosionFloor);
 
+// The same pixels, each set on its own through the Screen.
+void explosionAsPixels(benchmark::State& state) {
+  GraphicsScreen graphics;
+  const std::vector<ArcPixels> arcs = pixelsOf(explosionArcs());
+  for (auto _ : state) {
+    for (const ArcPixels& arc : arcs) {
+      for (const std::uint32_t offset : arc.offsets) {
+        graphics.screen.setPixel(static_cast<float>(offset % kScreenWidth), static_cast<float>(offset / kScreenWidth),
+                                 arc.colour);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(explosionAsPixels);
+
 // --- The melting ending ---
 
 constexpr int kBlockSide = 49;
@@ -206,6 +223,7 @@ int main(int argc, char** argv) {
   return kestovan::bench::runWithComparisons(argc, argv,
                                              {
                                                  {"explosionFrame", "explosionFloor"},
+                                                 {"explosionFrame", "explosionAsPixels"},
                                                  {"captureAndPlace49", "copyFloor49"},
                                                  {"printText40", "printFloor40"},
                                              });
