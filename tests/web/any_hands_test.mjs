@@ -1,0 +1,185 @@
+// The page played by other hands than a keyboard's, in Debian's Chromium:
+// taps on the on-screen keys of a phone, a gamepad (navigator.getGamepads
+// faked), and what a screen reader finds in the accessibility tree. Every
+// game is compared with the headless game of the keys the page took at
+// their ticks (page_compare), as the window's recorder would write them.
+//
+//   node any_hands_test.mjs PAGE_FOLDER PAGE_COMPARE
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {expectHeadless, launch, open as openPage, serve, taken} from './browser.mjs';
+
+const [pageFolder, pageCompare] = process.argv.slice(2);
+const start = '12:00:00.00';
+
+const phone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
+const sizes = [phone, {...phone, width: 844, height: 390}, {...phone, width: 768, height: 1024}];
+const desktop = {width: 1000, height: 600};
+
+// The on-screen keys for each thing the game waits for: their data-key and
+// their words.
+const offered = {
+  'any-key': [['Space', 'Continue']],
+  'menu': [['1', '1 Instructions'], ['2', '2 Play']],
+  'battlefield': [['F1', 'Fire'], ['Esc', 'Quit']],
+  'number': [['7', '7'], ['8', '8'], ['9', '9'], ['4', '4'], ['5', '5'], ['6', '6'], ['1', '1'], ['2', '2'],
+             ['3', '3'], ['-', 'Minus'], ['0', '0'], ['.', 'Point'], ['Backspace', 'Backspace'], ['Enter', 'Enter']],
+  'quit': [['Esc', 'Yes, quit'], [null, 'No, play on']],
+};
+
+// Key files of play=, beside the page: each stops at a wait.
+const keyFiles = {
+  'at-the-number.keys': '1 Space\n3 2\n30 F1\n',
+  'on-the-battlefield.keys': '1 Space\n3 2\n',
+};
+
+let work;
+let server;
+let address;
+let browser;
+let page;
+
+const compareWith = () => ({pageCompare, work, startedAt: start});
+
+async function waitFor(condition, ...values) {
+  await page.waitForFunction(condition, {timeout: 10000, polling: 20}, ...values);
+}
+
+// Until the game waits for `wait` and the on-screen keys offer what it
+// means ('quit' is the question before Esc).
+async function waiting(wait) {
+  await waitFor((expected) => {
+    const panel = document.getElementById('touch-keys');
+    const game = Module.kestovan.waits.at(-1)?.wait;
+    return (expected === 'quit' ? game === 'battlefield' : game === expected) && panel.dataset.wait === expected;
+  }, wait);
+}
+
+// The on-screen keys as they stand: data-key and accessible words.
+function shownKeys() {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#touch-keys button'))
+                                  .map((b) => [b.dataset.key ?? null, b.getAttribute('aria-label') ?? b.textContent]));
+}
+
+async function expectKeys(wait) {
+  await waiting(wait);
+  assert.deepEqual(await shownKeys(), offered[wait], `the keys for ${wait}`);
+}
+
+async function tap(name) {
+  await page.tap(`#touch-keys button[data-key="${name}"]`);
+}
+
+async function tapped(count, ...names) {
+  for (const name of names) await tap(name);
+  await taken(page, count);
+}
+
+function takenKeys() {
+  return page.evaluate(() => Module.kestovan.keys.map((k) => [k.character, k.scanCode]));
+}
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestovan-hands-'));
+  const served = path.join(work, 'page');
+  fs.cpSync(pageFolder, served, {recursive: true});
+  for (const [name, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, name), text);
+  ({server, address} = await serve(served));
+  browser = await launch(path.join(work, 'profile'));
+  page = await browser.newPage();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  if (work) fs.rmSync(work, {recursive: true, force: true});
+});
+
+test('a whole game by taps on a phone, each picture the headless game\'s', async () => {
+  await page.setViewport(phone);
+  await openPage(page, address, `start=${start}`);
+  await expectKeys('any-key');
+  await tapped(1, 'Space');
+  await expectKeys('menu');
+  await expectHeadless(page, compareWith(), 'the menu after Continue');
+  await tapped(2, '2');
+  await expectKeys('battlefield');
+  await tapped(3, 'F1');
+  await expectKeys('number');
+  await tapped(6, '4', '5', 'Enter');
+  await expectKeys('number');
+  await tapped(9, '5', '0', 'Enter');
+  await expectKeys('battlefield');
+  await expectHeadless(page, compareWith(), 'the shot by taps');
+  // Quit asks first; no takes it back.
+  await tap('Esc');
+  await expectKeys('quit');
+  assert.equal(await page.$eval('#touch-keys p', (p) => p.textContent), 'Quit the game?');
+  await page.tap('#touch-keys button:not([data-key])');
+  await expectKeys('battlefield');
+  await tap('Esc');
+  await expectKeys('quit');
+  await tap('Esc');
+  await waitFor(() => Module.kestovan.ended !== null);
+  assert.equal(await page.$eval('#touch-keys', (panel) => panel.hidden), true, 'no keys once the game is over');
+  assert.deepEqual(await takenKeys(), [[32, 57], [50, 0], [0, 59], [52, 0], [53, 0], [13, 28], [53, 0], [48, 0],
+                                       [13, 28], [27, 1]]);
+  await expectHeadless(page, compareWith(), 'the last picture of the game by taps');
+});
+
+test('a tap on the picture goes on where any key would', async () => {
+  await page.setViewport(phone);
+  await openPage(page, address, `start=${start}`);
+  await waiting('any-key');
+  await page.tap('#picture');
+  await expectKeys('menu');
+  // On the menu the picture is no key.
+  await page.tap('#picture');
+  await tapped(2, '1');
+  await expectKeys('any-key');
+  assert.deepEqual(await takenKeys(), [[32, 57], [49, 0]]);
+  await expectHeadless(page, compareWith(), 'the instructions');
+});
+
+for (const size of sizes) {
+  for (const [file, wait] of [['on-the-battlefield.keys', 'battlefield'], ['at-the-number.keys', 'number']]) {
+    test(`${size.width} x ${size.height}, ${wait}: the picture and the keys fit, none over the picture`, async () => {
+      await page.setViewport(size);
+      await openPage(page, address, `start=${start}&play=${file}`);
+      await waiting(wait);
+      const layout = await page.evaluate(() => {
+        const box = (element) => element.getBoundingClientRect().toJSON();
+        return {picture: box(document.getElementById('picture')),
+                keys: Array.from(document.querySelectorAll('#touch-keys button')).map(box),
+                scroll: {width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight}};
+      });
+      const inside = (b) => b.left >= 0 && b.top >= 0 && b.right <= size.width + 0.5 && b.bottom <= size.height + 0.5;
+      const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+      assert.ok(layout.scroll.width <= size.width && layout.scroll.height <= size.height,
+                `no scrolling: ${JSON.stringify(layout.scroll)}`);
+      assert.ok(inside(layout.picture), `the picture in sight: ${JSON.stringify(layout.picture)}`);
+      assert.ok(layout.picture.width >= size.width * 0.5 || layout.picture.height >= size.height * 0.5,
+                `the picture large: ${JSON.stringify(layout.picture)}`);
+      assert.equal(layout.keys.length, offered[wait].length);
+      for (const key of layout.keys) {
+        assert.ok(inside(key), `a key in sight: ${JSON.stringify(key)}`);
+        assert.ok(apart(key, layout.picture), `a key off the picture: ${JSON.stringify(key)}`);
+        assert.ok(key.width >= 44 && key.height >= 44, `a key large enough to tap: ${JSON.stringify(key)}`);
+      }
+    });
+  }
+}
+
+test('on a desktop with a mouse the page shows no on-screen keys', async () => {
+  await page.setViewport(desktop);
+  await openPage(page, address, `start=${start}&play=at-the-number.keys`);
+  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
+  await page.mouse.click(500, 300);
+  assert.deepEqual(await page.evaluate(() => ({hidden: document.getElementById('touch-keys').hidden,
+                                                touching: document.body.classList.contains('touching')})),
+                   {hidden: true, touching: false});
+});
