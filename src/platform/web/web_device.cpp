@@ -9,10 +9,10 @@
 #include <span>
 #include <utility>
 
-#include "platform/bell_voice.h"
-#include "platform/picture_render.h"
 #include "platform/recording/key_names.h"
-#include "platform/screen_words.h"
+#include "platform/screen/picture_render.h"
+#include "platform/shared/bell_voice.h"
+#include "platform/shared/screen_words.h"
 
 // The device's side in the page's JavaScript (web_device.js).
 extern "C" {
