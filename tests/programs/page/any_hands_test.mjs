@@ -183,3 +183,156 @@ test('on a desktop with a mouse the page shows no on-screen keys', async () => {
                                                 touching: document.body.classList.contains('touching')})),
                    {hidden: true, touching: false});
 });
+
+// A gamepad in the standard mapping that the page finds in
+// navigator.getGamepads, its buttons set by the test.
+const padButtons = {south: 0, east: 1, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15};
+
+function fakePad() {
+  const pad = {index: 0, id: 'a faked pad', connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+               buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  window.fakedPad = pad;
+  window.padPlugged = true;
+  navigator.getGamepads = () => [window.padPlugged ? pad : null, null, null, null];
+}
+
+async function frames(count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+    next(n);
+  }), count);
+}
+
+async function hold(button, pressed) {
+  await page.evaluate((index, down) => { fakedPad.buttons[index].pressed = down; }, padButtons[button], pressed);
+  await frames(2);
+}
+
+async function padPress(...buttons) {
+  for (const button of buttons) {
+    await hold(button, true);
+    await hold(button, false);
+  }
+}
+
+// A typed text as the keys the game takes: \b is Backspace, \r Enter.
+function typedKeys(text) {
+  const scanCodes = {'\b': 14, '\r': 28};
+  return Array.from(text).map((c) => [c.charCodeAt(0), scanCodes[c] ?? 0]);
+}
+
+test('a gamepad plays the game as the keys it means, each picture the headless game\'s', async () => {
+  const padPage = await browser.newPage();
+  const keyboardPage = page;
+  page = padPage;
+  try {
+    await page.evaluateOnNewDocument(fakePad);
+    await page.setViewport(desktop);
+    await openPage(page, address, `start=${start}`);
+    await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'any-key');
+    await padPress('south');
+    await taken(page, 1);
+    // The d-pad moves between 1 and 2; nothing is pressed until South.
+    await padPress('down', 'up', 'right');
+    await padPress('south');
+    await taken(page, 2);
+    await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'battlefield');
+    // Unplugged and plugged back in with South held: nothing, until it is
+    // let go and pressed again.
+    await page.evaluate(() => { window.padPlugged = false; });
+    await frames(3);
+    await page.evaluate(() => {
+      fakedPad.buttons[0].pressed = true;
+      window.padPlugged = true;
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+    await frames(3);
+    assert.equal(await page.evaluate(() => Module.kestovan.keys.length), 2, 'a held button presses nothing');
+    await hold('south', false);
+    await padPress('south');
+    await taken(page, 3);
+    // The angle stepped to 45 from 0: four tens, five ones; Start enters it.
+    await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
+    await padPress('right', 'right', 'right', 'right', 'up', 'up', 'up', 'up', 'up', 'start');
+    // The velocity: never below 0, then five tens to 50; East takes the last
+    // digit back, and up steps from what stands.
+    await padPress('left', 'right', 'right', 'right', 'right', 'right', 'east', 'up', 'start');
+    const angle = '10\b\b20\b\b30\b\b40\b1\b2\b3\b4\b5\r';
+    const velocity = '0\b10\b\b20\b\b30\b\b40\b\b50\b\b6\r';
+    const expected = [[32, 57], [50, 0], [0, 59], ...typedKeys(angle), ...typedKeys(velocity)];
+    await taken(page, expected.length);
+    assert.deepEqual(await takenKeys(), expected);
+    await expectHeadless(page, compareWith(), 'the shot by the gamepad');
+    // Back asks before it quits; East says no, Back and South say yes.
+    await padPress('back');
+    await waiting('quit');
+    await padPress('east');
+    await waiting('battlefield');
+    await padPress('back', 'south');
+    await waitFor(() => Module.kestovan.ended !== null);
+    assert.deepEqual((await takenKeys()).at(-1), [27, 1]);
+    await expectHeadless(page, compareWith(), 'the last picture of the game by the gamepad');
+  } finally {
+    page = keyboardPage;
+    await padPage.close();
+  }
+});
+
+// The accessibility tree's texts, depth first.
+async function spokenTexts() {
+  const texts = [];
+  const visit = (node) => {
+    if (node.role === 'StaticText' && node.name) texts.push(node.name);
+    for (const child of node.children ?? []) visit(child);
+  };
+  visit(await page.accessibility.snapshot());
+  return texts;
+}
+
+async function expectSpoken(...texts) {
+  await waitFor((wanted) => {
+    const rows = Array.from(document.querySelectorAll('#screen-words p')).map((p) => p.textContent);
+    return wanted.every((text) => rows.includes(text));
+  }, texts);
+  const spoken = await spokenTexts();
+  for (const text of texts) assert.ok(spoken.includes(text), `"${text}" in ${JSON.stringify(spoken)}`);
+}
+
+test('a screen reader finds the title, the menu, the angle\'s question and the ending in words', async () => {
+  await page.setViewport(desktop);
+  await openPage(page, address, `start=${start}`);
+  await expectSpoken('ORLEMBA KESTOVAN', 'Written by Mirek Haldane', 'Press any key to continue . . .');
+  await page.keyboard.press('Space');
+  await expectSpoken('KESTOVAN MAIN MENU', '1. INSTRUCTIONS', '2. JUST PLAY GAME');
+  await page.keyboard.press('Digit2');
+  await page.keyboard.press('F1');
+  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
+  await expectSpoken('Angle:');
+  assert.equal(await page.$eval('#screen-words', (region) => region.getAttribute('aria-live')), 'polite');
+  // The example's won game takes some twenty seconds.
+  await openPage(page, address, 'play=won-game.keys');
+  await page.waitForFunction(() => Module.kestovan.ended !== null, {timeout: 60000, polling: 100});
+  await expectSpoken('you win');
+});
+
+test('the words are told once for each change, never at a blink', async () => {
+  await page.setViewport(desktop);
+  await openPage(page, address, `start=${start}&play=at-the-number.keys`);
+  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
+  await expectSpoken('Angle:');
+  await page.evaluate(() => {
+    window.changedRows = [];
+    new MutationObserver((records) => {
+      for (const record of records) window.changedRows.push(record.target.textContent);
+    }).observe(document.getElementById('screen-words'), {childList: true, subtree: true, characterData: true});
+  });
+  // The cursor blinks meanwhile.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.deepEqual(await page.evaluate(() => window.changedRows), []);
+  await page.keyboard.press('Digit4');
+  await taken(page, 4);
+  await page.keyboard.press('Digit5');
+  await taken(page, 5);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(await page.evaluate(() => window.changedRows), ['Angle:4', 'Angle:45']);
+});
