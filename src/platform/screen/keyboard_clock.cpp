@@ -9,12 +9,6 @@ namespace kestovan {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // "SSSS:OOOO": a hash of the calling file's name and the calling line.
 std::string addressOf(const CallSite& site) {
   std::string_view file = site.file;
@@ -83,7 +77,8 @@ std::string Screen::readKey() {
     lastKeyPoll_ = stamp;
     return {};
   }
-  // A key is news: neither kind of poll right after it is a repeat.
+  // A key taken changes what the program does next, so the next poll of
+  // either kind does not count as one of a loop that found nothing new.
   lastKeyPoll_ = kNoPoll;
   lastClockPoll_ = kNoPoll;
   const Key key = waitForKey();

@@ -250,7 +250,7 @@ class Screen {
     Spot cursor() const;
     // Where `spot` stands now that the window may have scrolled since
     // (row 1 at the highest).
-    Spot followed(const Spot& spot) const;
+    Spot afterScrolling(const Spot& spot) const;
     void moveCursor(const Spot& spot);
     // Combines pixel rows firstPixelRow..7 of the cursor's cell with the text
     // colour by exclusive or, in the graphics mode; the text mode's cursor is

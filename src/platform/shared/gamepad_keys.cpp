@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
 
 namespace kestovan {
@@ -53,7 +54,7 @@ std::vector<Key> GamepadKeys::pressed(PadButton button) {
 // Only what differs from what was typed is taken back: from 19 to 20 that
 // is both digits, from 20 to 21 the last one.
 std::vector<Key> GamepadKeys::stepNumber(int step) {
-  const int typedNumber = typed_.empty() ? 0 : std::stoi(typed_);
+  const auto typedNumber = static_cast<int>(parseWholeNumber(typed_).value_or(0));
   const std::string wanted = std::to_string(std::clamp(typedNumber + step, 0, kLargestNumber));
   const auto kept = static_cast<std::size_t>(
       std::mismatch(typed_.begin(), typed_.end(), wanted.begin(), wanted.end()).first - typed_.begin());

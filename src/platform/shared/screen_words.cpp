@@ -2,20 +2,15 @@
 
 #include <string_view>
 
+#include "platform/screen/ascii_text.h"
+
 namespace kestovan {
 
 namespace {
 
 char readable(std::uint8_t character) {
-  constexpr std::uint8_t kFirstPrintable = 0x20;
-  constexpr std::uint8_t kLastPrintable = 0x7E;
-  return character >= kFirstPrintable && character <= kLastPrintable ? static_cast<char>(character) : ' ';
-}
-
-std::string_view trimmed(std::string_view row) {
-  const auto first = row.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return row.substr(first, row.find_last_not_of(' ') - first + 1);
+  const auto c = static_cast<char>(character);
+  return isPrintableAscii(c) ? c : ' ';
 }
 
 }  // namespace

@@ -86,10 +86,7 @@ std::uint32_t WebDevice::elapsedTicks() { return (timerTicks() + kTicksPerDay - 
 std::optional<Input> WebDevice::nextInput() {
   const std::uint32_t elapsed = elapsedTicks();
   std::optional<Input> input = scheduled_.takeDue(elapsed);
-  if (!input && !pressed_.empty() && pressed_.front().pressedAtTick < elapsed) {
-    input = pressed_.front().input;
-    pressed_.pop_front();
-  }
+  if (!input) input = pressed_.takeEntered(elapsed);
   if (!input) return std::nullopt;
   pacer_.inputHandedOut();
   kestovan_web_took_input(elapsed, static_cast<int>(input->kind), input->key.character, input->key.scanCode);
@@ -132,7 +129,7 @@ void WebDevice::padPressed(PadButton button) {
 }
 
 void WebDevice::press(const Input& input) {
-  if (!ended_) pressed_.push_back({input, elapsedTicks()});
+  if (!ended_) pressed_.press(elapsedTicks(), input);
 }
 
 void WebDevice::tellWords(const Picture& picture) {

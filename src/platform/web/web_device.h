@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,11 +68,6 @@ class WebDevice final : public Device {
   char menuChoice() const { return pad_.menuChoice(); }
 
  private:
-  struct PendingInput {
-    Input input;
-    std::uint32_t pressedAtTick;
-  };
-
   void press(const Input& input);
   void tellWords(const Picture& picture);
   std::uint32_t elapsedTicks();
@@ -86,7 +80,7 @@ class WebDevice final : public Device {
   TickClock clock_;
   std::uint32_t startTicks_;
 
-  std::deque<PendingInput> pressed_;
+  PressedInputs pressed_;
   InputSchedule scheduled_;
 
   IdlePacer pacer_;
