@@ -6,12 +6,9 @@
 //
 //   node any_hands_test.mjs PAGE_FOLDER PAGE_COMPARE
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {expectHeadless, launch, open as openPage, serve, taken} from './browser.mjs';
+import {expectHeadless, open as openPage, servedPage, taken} from './browser.mjs';
 
 const [pageFolder, pageCompare] = process.argv.slice(2);
 const start = '12:00:00.00';
@@ -37,8 +34,8 @@ const keyFiles = {
   'on-the-battlefield.keys': '1 Space\n3 2\n',
 };
 
+let session;
 let work;
-let server;
 let address;
 let browser;
 let page;
@@ -84,19 +81,12 @@ function takenKeys() {
 }
 
 before(async () => {
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestovan-hands-'));
-  const served = path.join(work, 'page');
-  fs.cpSync(pageFolder, served, {recursive: true});
-  for (const [name, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, name), text);
-  ({server, address} = await serve(served));
-  browser = await launch(path.join(work, 'profile'));
-  page = await browser.newPage();
+  session = await servedPage(pageFolder, keyFiles, 'hands');
+  ({work, address, browser, page} = session);
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (work) fs.rmSync(work, {recursive: true, force: true});
+  if (session) await session.end();
 });
 
 test('a whole game by taps on a phone, each picture the headless game\'s', async () => {

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
 
@@ -50,6 +51,26 @@ export function launch(profile) {
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: chromium(), headless: true, args});
+}
+
+// A test's browser on a copy of the page folder, with the key files
+// `keyFiles` ({name: text}) beside the page, served in a folder of its own
+// under the system's temporary one (its name starting `kestovan-NAME-`):
+// {work, server, address, browser, page}, and end() ends them all.
+export async function servedPage(pageFolder, keyFiles, name) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `kestovan-${name}-`));
+  const served = path.join(work, 'page');
+  fs.cpSync(pageFolder, served, {recursive: true});
+  for (const [file, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, file), text);
+  const {server, address} = await serve(served);
+  const browser = await launch(path.join(work, 'profile'));
+  const page = await browser.newPage();
+  const end = async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(work, {recursive: true, force: true});
+  };
+  return {work, server, address, browser, page, end};
 }
 
 // Opens the page at `query` and waits for its first picture.

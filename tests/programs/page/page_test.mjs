@@ -7,12 +7,9 @@
 //
 // Serves a copy of the page folder with Python's http.server on 127.0.0.1.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {expectHeadless, launch, open as openPage, rendererSeconds, serve, taken as takenInputs} from './browser.mjs';
+import {expectHeadless, open as openPage, rendererSeconds, servedPage, taken as takenInputs} from './browser.mjs';
 
 const [pageFolder, pageCompare] = process.argv.slice(2);
 const start = '12:00:00.00';
@@ -31,8 +28,8 @@ const keyFiles = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+let session;
 let work;
-let server;
 let address;
 let browser;
 let page;
@@ -58,20 +55,13 @@ async function expectHeadlessPicture(what, startedAt = start) {
 }
 
 before(async () => {
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestovan-page-'));
-  const served = path.join(work, 'page');
-  fs.cpSync(pageFolder, served, {recursive: true});
-  for (const [name, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, name), text);
-  ({server, address} = await serve(served));
-  browser = await launch(path.join(work, 'profile'));
-  page = await browser.newPage();
+  session = await servedPage(pageFolder, keyFiles, 'page');
+  ({work, address, browser, page} = session);
   await page.setViewport({width: 1000, height: 600});
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (work) fs.rmSync(work, {recursive: true, force: true});
+  if (session) await session.end();
 });
 
 test('the page shows the picture 4:3 on black, crisp, with the keys under it, and takes the keyboard', async () => {
