@@ -135,11 +135,18 @@ test('a tap on the picture goes on where any key would', async () => {
   await expectHeadless(page, compareWith(), 'the instructions');
 });
 
+const layouts = [['on-the-battlefield.keys', 'battlefield'], ['on-the-battlefield.keys', 'quit'],
+                 ['at-the-number.keys', 'number']];
+
 for (const size of sizes) {
-  for (const [file, wait] of [['on-the-battlefield.keys', 'battlefield'], ['at-the-number.keys', 'number']]) {
+  for (const [file, wait] of layouts) {
     test(`${size.width} x ${size.height}, ${wait}: the picture and the keys fit, none over the picture`, async () => {
       await page.setViewport(size);
       await openPage(page, address, `start=${start}&play=${file}`);
+      if (wait === 'quit') {
+        await waiting('battlefield');
+        await tap('Esc');
+      }
       await waiting(wait);
       const layout = await page.evaluate(() => {
         const box = (element) => element.getBoundingClientRect().toJSON();
