@@ -9,6 +9,16 @@
 
 namespace kestovan {
 
+// What the program waits for from the keyboard, as the Screen knows it from
+// the call it is in: a device that offers other ways to press keys (on-screen
+// keys, a gamepad) offers the keys that matter now.
+enum class KeyWait : std::uint8_t {
+  AnyKey,       // a key to go on: the PAUSE command, a timed pause, the error stop
+  MenuChoice,   // a key read without waiting on the text screen: the menu's 1 or 2
+  Number,       // the line editor: digits, '-', '.', Backspace and Enter
+  Battlefield,  // a key read without waiting on the graphics screen: F1, Esc
+};
+
 // What the Screen needs of the world outside: time, keys, a place to show the
 // picture and the bell. Everything else the Screen computes itself.
 //
@@ -31,7 +41,9 @@ class Device {
   virtual void idle() = 0;
 
   // The picture as it stands. Called at every poll; the device shows it when
-  // its generation differs from the one it showed last. The picture is the
+  // its generation differs from the one it showed last, and need draw again
+  // only the rows that Picture::rowChanged stamps with a later generation
+  // (rows and blink phase of the text mode aside). The picture is the
   // Screen's own: it lives as long as the Screen and changes between calls, so
   // a device may keep a pointer to it but copies what it must keep unchanged.
   virtual void show(const Picture& picture) = 0;
@@ -42,6 +54,12 @@ class Device {
 
   // The console bell (character 7).
   virtual void bell() = 0;
+
+  // The program now waits for `wait`: told when the wait changes, before the
+  // first poll of the new one, and at the start of every number entry, never
+  // at every poll. Keys still come through nextInput alone; a device that
+  // offers no keys of its own ignores this.
+  virtual void waitingFor(KeyWait /*wait*/) {}
 };
 
 }  // namespace kestovan

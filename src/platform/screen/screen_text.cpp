@@ -188,8 +188,9 @@ void Screen::scrollTextWindow() {
     constexpr std::size_t kWindowPixels = kRowPixels * kTextWindowRows;
     std::memmove(picture_.pixels.data(), picture_.pixels.data() + kRowPixels, kWindowPixels - kRowPixels);
     std::fill_n(picture_.pixels.begin() + (kWindowPixels - kRowPixels), kRowPixels, 0);
-    std::copy(graphicsText_.begin() + rowCells, graphicsText_.begin() + windowCells, graphicsText_.begin());
-    std::fill_n(graphicsText_.begin() + (windowCells - rowCells), rowCells, ' ');
+    std::copy(picture_.graphicsText.begin() + rowCells, picture_.graphicsText.begin() + windowCells,
+              picture_.graphicsText.begin());
+    std::fill_n(picture_.graphicsText.begin() + (windowCells - rowCells), rowCells, ' ');
   }
   ++scrolledRows_;
   touchRows(0, rowsOfTextRow(picture_.mode, kTextWindowRows).last);
@@ -219,7 +220,7 @@ void Screen::drawCells(int row, int column, std::string_view characters) {
       }
       cellTop += kCellPixels;
     }
-    std::copy(characters.begin(), characters.end(), graphicsText_.begin() + static_cast<std::ptrdiff_t>(first));
+    std::copy(characters.begin(), characters.end(), picture_.graphicsText.begin() + static_cast<std::ptrdiff_t>(first));
   }
   const RowBand band = rowsOfTextRow(picture_.mode, row);
   touchRows(band.first, band.last);
@@ -245,8 +246,8 @@ std::string Screen::textRow(int row) const {
   std::string text;
   for (int column = 1; column <= columns(); ++column) {
     const std::size_t index = gridIndex(row, column);
-    text +=
-        static_cast<char>(picture_.mode == DisplayMode::Text ? picture_.cells[index].character : graphicsText_[index]);
+    text += static_cast<char>(picture_.mode == DisplayMode::Text ? picture_.cells[index].character
+                                                                 : picture_.graphicsText[index]);
   }
   return text;
 }
