@@ -42,17 +42,26 @@ std::size_t blockOffset(int row, int column, int width) {
 
 // Copies a run of bytes between two blocks that do not overlap, 16 at a
 // time: a sprite's rows are short, and a call into the C library for each
-// would cost more than the copy.
+// would cost more than the copy. Up to 64 bytes the words are fixed, the last
+// two ending with the run over bytes already copied.
 [[gnu::always_inline]] inline void copyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
   constexpr std::size_t kWord = 16;
+  const auto word = [&](std::size_t at) { std::memcpy(to + at, from + at, kWord); };
   if (count < kWord) {
     std::copy_n(from, count, to);
-    return;
+  } else if (count <= 2 * kWord) {
+    word(0);
+    word(count - kWord);
+  } else if (count <= 4 * kWord) {
+    word(0);
+    word(kWord);
+    word(count - 2 * kWord);
+    word(count - kWord);
+  } else {
+    std::size_t done = 0;
+    for (; done + kWord <= count; done += kWord) word(done);
+    if (done < count) word(count - kWord);
   }
-  std::size_t done = 0;
-  for (; done + kWord <= count; done += kWord) std::memcpy(to + done, from + done, kWord);
-  // The last word ends with the run, over bytes already copied.
-  if (done < count) std::memcpy(to + count - kWord, from + count - kWord, kWord);
 }
 
 }  // namespace
