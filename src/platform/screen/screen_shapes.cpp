@@ -71,7 +71,7 @@ bool clipToScreen(Point& a, Point& b) {
 
 // Pixels are taller than wide on a 4:3 display of 320 x 200, so vertical
 // distances shrink to 213/256, rounded.
-int scaledVertically(int v) { return (213 * v + 128) / 256; }
+constexpr int scaledVertically(int v) { return (213 * v + 128) / 256; }
 
 // One eighth of the outline in the arcs' measure of position along it.
 int eighthOfOutline(int r) { return static_cast<int>(Screen::roundedHalfToEven(static_cast<float>(r) * 0.70710677f)); }
@@ -122,7 +122,7 @@ constexpr std::array<OutlinePoint, 8> kOutlinePoints{{
     {true, 1, 1, 8, -1},
 }};
 
-Point offsetOf(OutlinePoint point, int d, int big) {
+constexpr Point offsetOf(OutlinePoint point, int d, int big) {
   const int across = point.xFromBig ? big : d;
   const int upDown = point.xFromBig ? d : big;
   return {point.xSign * across, point.ySign * scaledVertically(upDown)};
@@ -227,6 +227,42 @@ struct RowsSet {
     bottom = std::max(bottom, y);
   }
   bool any() const { return bottom >= 0; }
+};
+
+// Where an arc's points go: the screen's pixels, the colour, the centre and
+// the outline's steps (`big` for each d).
+struct ArcTarget {
+  std::uint8_t* pixels;
+  std::uint8_t colour;
+  Point centre;
+  const int* bigs;
+};
+
+// Sets the points of kind kOutlinePoints[Kind] over the steps, each kind its
+// own loop with its signs fixed. A kind's rows run straight along the steps,
+// so the rows it reaches are those between its two ends' (cut to the screen
+// by touchRows).
+template <std::size_t Kind>
+void setOutlineRun(const ArcTarget& target, PositionRange steps, RowsSet& rows) {
+  constexpr OutlinePoint kPoint = kOutlinePoints[Kind];
+  bool drawn = false;
+  for (int d = steps.first; d <= steps.last; ++d) {
+    const Point offset = offsetOf(kPoint, d, target.bigs[d]);
+    const int x = target.centre.x + offset.x;
+    const int y = target.centre.y + offset.y;
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) continue;
+    target.pixels[Picture::pixelIndex(x, y)] = target.colour;
+    drawn = true;
+  }
+  if (!drawn) return;
+  rows.add(target.centre.y + offsetOf(kPoint, steps.first, target.bigs[steps.first]).y);
+  rows.add(target.centre.y + offsetOf(kPoint, steps.last, target.bigs[steps.last]).y);
+}
+
+using OutlineRunSetter = void (*)(const ArcTarget&, PositionRange, RowsSet&);
+constexpr std::array<OutlineRunSetter, 8> kOutlineRunSetters{
+    &setOutlineRun<0>, &setOutlineRun<1>, &setOutlineRun<2>, &setOutlineRun<3>,
+    &setOutlineRun<4>, &setOutlineRun<5>, &setOutlineRun<6>, &setOutlineRun<7>,
 };
 
 // --- Flood fill ---
@@ -364,14 +400,8 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
       const OutlinePoint point = kOutlinePoints[kKindsAlongOutline[kind]];
       if (positionsOf(point, eighth, lastStep).first > range.last) break;
       const PositionRange steps = stepsWithin(point, eighth, range, lastStep);
-      for (int d = steps.first; d <= steps.last; ++d) {
-        const Point offset = offsetOf(point, d, bigs[d]);
-        const int x = centre.x + offset.x;
-        const int y = centre.y + offset.y;
-        if (!onScreen(x, y)) continue;
-        pixels[Picture::pixelIndex(x, y)] = index;
-        rows.add(y);
-      }
+      if (steps.first > steps.last) continue;
+      kOutlineRunSetters[kKindsAlongOutline[kind]]({pixels, index, centre, bigs}, steps, rows);
     }
   }
   if (rows.any()) touchRows(rows.top, rows.bottom);
