@@ -127,7 +127,7 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
   format_ = &format;
   sameFormat_ = format.format == SDL_PIXELFORMAT_RGB888;
   if (picture.mode == DisplayMode::Graphics) {
-    // The text mode's picture is not kept where nothing shows it.
+    // The text mode's pictures are not kept where nothing shows them.
     rendered_ = {};
     for (std::size_t index = 0; index < colours_.size(); ++index) {
       const Uint32 rgb = packedRgb(picture.palette[index]);
@@ -135,8 +135,13 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
     }
     return;
   }
-  rendered_.resize(pixelCount({kTextPictureWidth, kTextPictureHeight}));
-  renderPicture(picture, phase, rendered_);
+  Rendered& rendered = rendered_[phase == BlinkPhase::Shown ? 0 : 1];
+  if (rendered.generation != picture.generation) {
+    rendered.pixels.resize(pixelCount({kTextPictureWidth, kTextPictureHeight}));
+    renderPicture(picture, phase, rendered.pixels);
+    rendered.generation = picture.generation;
+  }
+  textPixels_ = &rendered.pixels;
 }
 
 void SurfacePresenter::drawRow(const Picture& picture, Uint32* windowRow, int pictureRow) const {
@@ -146,7 +151,7 @@ void SurfacePresenter::drawRow(const Picture& picture, Uint32* windowRow, int pi
     for (std::size_t x = 0; x < width; ++x) windowRow[x] = colours_[pixels[sourceColumns_[x]]];
     return;
   }
-  const std::uint32_t* pixels = &rendered_[static_cast<std::size_t>(pictureRow) * kTextPictureWidth];
+  const std::uint32_t* pixels = &(*textPixels_)[static_cast<std::size_t>(pictureRow) * kTextPictureWidth];
   for (std::size_t x = 0; x < width; ++x) {
     const std::uint32_t rgb = pixels[sourceColumns_[x]];
     windowRow[x] = sameFormat_ ? rgb : SDL_MapRGB(format_, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

@@ -63,8 +63,14 @@ class SurfacePresenter {
 
   // The graphics mode's palette in the surface's format.
   std::array<Uint32, kPaletteSize> colours_{};
-  // The text mode as rendered; empty in the graphics mode.
-  std::vector<std::uint32_t> rendered_;
+  // The text mode as rendered in each blink phase, kept while its generation
+  // stands, so that blinking costs no rendering; none in the graphics mode.
+  struct Rendered {
+    std::vector<std::uint32_t> pixels;
+    std::optional<std::uint64_t> generation;
+  };
+  std::array<Rendered, 2> rendered_;
+  const std::vector<std::uint32_t>* textPixels_ = nullptr;
   // Whether the surface's pixels are 0x00RRGGBB as rendered, or must be
   // mapped to `format_`.
   bool sameFormat_ = true;
