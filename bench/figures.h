@@ -32,7 +32,9 @@ class FigureReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
+      // With --benchmark_repetitions, the median of the repetitions counts.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.iterations == 0 || run.error_occurred) continue;
       Measured& measured = measured_[nameOf(run)];
       measured.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
       const auto ticks = run.counters.find(kTicksCounter);
@@ -77,7 +79,7 @@ class FigureReporter : public benchmark::ConsoleReporter {
   // The benchmark's name, without the "/manual_time" that a benchmark timed
   // by hand is given.
   static std::string nameOf(const Run& run) {
-    std::string name = run.benchmark_name();
+    std::string name = run.run_name.str();
     constexpr std::string_view kManualTime = "/manual_time";
     if (name.ends_with(kManualTime)) name.resize(name.size() - kManualTime.size());
     return name;
