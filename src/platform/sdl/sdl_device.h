@@ -88,9 +88,11 @@ class SdlDevice final : public Device {
   RendererHandle renderer_;
   std::optional<PicturePresenter> presenter_;
   std::optional<SurfacePresenter> surface_;
-  std::optional<BellPlayer> bell_;  // none when muted
   KeyTranslator keys_;
   Gamepads gamepads_;
+  // None when muted. After the gamepads, so that the thread that may still be
+  // opening its sound device is joined before they let SDL go.
+  std::optional<BellPlayer> bell_;
   std::deque<Input> inputs_;
 
   MonotonicClock::time_point start_;
