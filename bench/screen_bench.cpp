@@ -110,14 +110,19 @@ BENCHMARK(explosionFloor);
 // The same pixels, each set on its own through the Screen.
 void explosionAsPixels(benchmark::State& state) {
   GraphicsScreen graphics;
-  const std::vector<ArcPixels> arcs = pixelsOf(explosionArcs());
-  for (auto _ : state) {
-    for (const ArcPixels& arc : arcs) {
-      for (const std::uint32_t offset : arc.offsets) {
-        graphics.screen.setPixel(static_cast<float>(offset % kScreenWidth), static_cast<float>(offset / kScreenWidth),
-                                 arc.colour);
-      }
+  struct Pixel {
+    float x, y;
+    std::int16_t colour;
+  };
+  std::vector<Pixel> pixels;
+  for (const ArcPixels& arc : pixelsOf(explosionArcs())) {
+    for (const std::uint32_t offset : arc.offsets) {
+      const std::uint32_t row = offset / kScreenWidth;
+      pixels.push_back({static_cast<float>(offset % kScreenWidth), static_cast<float>(row), arc.colour});
     }
+  }
+  for (auto _ : state) {
+    for (const Pixel& pixel : pixels) graphics.screen.setPixel(pixel.x, pixel.y, pixel.colour);
     benchmark::ClobberMemory();
   }
 }
