@@ -165,11 +165,11 @@ const NoRegularFile kNoRegularFiles[] = {
      "a pipe",
      fs::file_type::fifo,
      {"picture.png"}},
-    // Like the system's "full" device; only root may make device nodes.
-    {"Device",
-     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; },
+    // Like the system's first loop device; only root may make device nodes.
+    {"BlockDevice",
+     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
      "a device",
-     fs::file_type::character,
+     fs::file_type::block,
      {"picture.png"}},
     {"LinkToAFolder",
      [](const fs::path& path) {

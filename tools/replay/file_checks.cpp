@@ -99,7 +99,7 @@ void checkTargets(const std::vector<NamedFile>& files) {
     if (file.option == "--frames") {
       refuseUnlessFolder(file.path);
     } else {
-      refuseUnlessRegularFile(file.path);
+      refuseUnlessOutputPlace(file.path);
     }
   }
 }
@@ -122,6 +122,17 @@ void checkRoles(const std::vector<NamedFile>& files) {
 }
 
 }  // namespace
+
+void nameStandardOutputAsSuch(CommandLine& commandLine) {
+  ReplaySettings& settings = commandLine.settings;
+  struct stat output {};
+  if (::fstat(STDOUT_FILENO, &output) != 0) return;
+  for (auto* path : {&settings.tracePath, &settings.finalPicturePath, &settings.gifPath}) {
+    struct stat named {};
+    if (!*path || **path == kStandardStream || ::stat((*path)->c_str(), &named) != 0) continue;
+    if (named.st_dev == output.st_dev && named.st_ino == output.st_ino) *path = std::string(kStandardStream);
+  }
+}
 
 void checkFiles(const CommandLine& commandLine) {
   const std::vector<NamedFile> files = namedFiles(commandLine);

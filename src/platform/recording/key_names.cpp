@@ -66,8 +66,6 @@ constexpr int kLetterCount = 26;
 constexpr std::string_view kCharacterPrefix = "Char:";
 constexpr std::string_view kScanCodePrefix = "Scan:";
 
-bool isPrintable(char c) { return c >= ' ' && c <= '~'; }
-
 // Whether the program can tell the two keys apart.
 bool sameForTheProgram(Key a, Key b) {
   return a.character == b.character && (a.character != 0 || a.scanCode == b.scanCode);
@@ -121,7 +119,7 @@ std::optional<Key> codedKeyNamed(std::string_view word) {
 }
 
 std::optional<Key> keyNamed(std::string_view word) {
-  if (word.size() == 1 && isPrintable(word[0])) return keys::character(word[0]);
+  if (word.size() == 1 && isPrintableAscii(word[0])) return keys::character(word[0]);
   if (const auto function = functionKeyNamed(word)) return function;
   for (const NamedKey& named : kNamedKeys) {
     if (equalsIgnoringCase(word, named.name)) return named.key;
@@ -145,7 +143,7 @@ std::string characterToken(std::uint8_t character) {
   // Outside a text, " opens one and # starts a comment.
   if (c == '"') return R"("\"")";
   if (c == '#') return "\"#\"";
-  if (isPrintable(c)) return std::string(1, c);
+  if (isPrintableAscii(c)) return std::string(1, c);
   if (character <= kLetterCount) return std::string(kCtrlPrefix) + static_cast<char>('A' + character - 1);
   return std::string(kCharacterPrefix) + std::to_string(character);
 }

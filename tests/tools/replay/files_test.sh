@@ -97,7 +97,7 @@ ln "$files/game.keys" "$files/hard link to the keys"
 mkdir "$files/folder"
 mkfifo "$files/pipe"
 device=
-if [ "$(id -u)" = 0 ] && mknod "$files/device" c 1 7 2> /dev/null; then  # like the system's full device
+if [ "$(id -u)" = 0 ] && mknod "$files/device" b 7 0 2> /dev/null; then  # like the system's first loop device
   device=$files/device
 fi
 
