@@ -4,8 +4,8 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/ascii_text.h"
-#include "platform/keys.h"
+#include "platform/screen/ascii_text.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 
@@ -79,23 +79,22 @@ std::optional<std::string_view> afterPrefix(std::string_view word, std::string_v
 }
 
 // A decimal number of one to three digits, from `smallest` to 255.
-std::optional<std::uint8_t> codeNamed(std::string_view digits, int smallest) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  const bool whole = !digits.empty() && digits.size() <= 3 && error == std::errc{} && end == digits.end();
-  if (!whole || value < smallest || value > std::numeric_limits<std::uint8_t>::max()) return std::nullopt;
-  return static_cast<std::uint8_t>(value);
+std::optional<std::uint8_t> codeNamed(std::string_view digits, std::uint32_t smallest) {
+  if (digits.size() > 3) return std::nullopt;
+  const std::optional<std::uint32_t> value =
+      parseWholeNumber(digits, smallest, std::numeric_limits<std::uint8_t>::max());
+  if (!value) return std::nullopt;
+  return static_cast<std::uint8_t>(*value);
 }
 
 // F1..F12, alone or after Shift+, Ctrl+ or Alt+.
 std::optional<Key> functionKeyNamed(std::string_view word) {
   for (const auto& [prefix, shift] : kFunctionKeyShifts) {
     const std::optional<std::string_view> rest = afterPrefix(word, prefix);
-    if (!rest || rest->size() < 2 || rest->size() > 3 || !equalsIgnoringCase(rest->substr(0, 1), "F")) continue;
-    const std::string_view digits = rest->substr(1);
-    if (digits[0] == '0') continue;
-    const std::optional<std::uint8_t> number = codeNamed(digits, 1);
-    if (number && *number <= keys::kFunctionKeyCount) return keys::functionKey(*number, shift);
+    if (!rest || rest->empty() || !equalsIgnoringCase(rest->substr(0, 1), "F")) continue;
+    if (const std::optional<int> number = keys::functionKeyNumber(rest->substr(1))) {
+      return keys::functionKey(*number, shift);
+    }
   }
   return std::nullopt;
 }

@@ -1,15 +1,13 @@
 #include "platform/recording/key_schedule.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
-#include "platform/ascii_text.h"
-#include "platform/keys.h"
 #include "platform/recording/key_names.h"
 #include "platform/recording/time_of_day.h"
+#include "platform/screen/ascii_text.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 
@@ -23,7 +21,6 @@ struct LineFault {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Token {
   std::string text;
@@ -69,19 +66,15 @@ class LineTokens {
 };
 
 std::uint32_t tickOf(const Token& token) {
-  const auto notDigit = [](char c) { return !isDigit(c); };
-  if (token.quoted || token.text.empty() || std::any_of(token.text.begin(), token.text.end(), notDigit)) {
+  if (token.quoted || token.text.empty() || !std::all_of(token.text.begin(), token.text.end(), isAsciiDigit)) {
     throw LineFault{"expected a tick at the start of the line, found " + quotedText(token.text)};
   }
-  std::uint32_t tick = 0;
-  for (const char digit : token.text) {
-    tick = tick * 10 + static_cast<std::uint32_t>(digit - '0');
-    if (tick > kLatestKeyTick) {
-      throw LineFault{"tick " + shownText(token.text) + " is later than a day of ticks (" +
-                      std::to_string(kLatestKeyTick) + ")"};
-    }
+  const std::optional<std::uint32_t> tick = parseWholeNumber(token.text, 0, kLatestKeyTick);
+  if (!tick) {
+    throw LineFault{"tick " + shownText(token.text) + " is later than a day of ticks (" +
+                    std::to_string(kLatestKeyTick) + ")"};
   }
-  return tick;
+  return *tick;
 }
 
 void appendInputs(const Token& token, std::uint32_t tick, CompactInputs& inputs) {

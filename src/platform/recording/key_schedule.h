@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/device.h"
-#include "platform/recording/compact_inputs.h"
+#include "platform/screen/device.h"
+#include "platform/shared/compact_inputs.h"
 
 namespace kestovan {
 

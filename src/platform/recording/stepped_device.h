@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/input_schedule.h"
+#include "platform/screen/device.h"
+#include "platform/shared/input_schedule.h"
 
 namespace kestovan {
 
@@ -69,8 +68,8 @@ class SteppedDevice final : public Device {
 
   // Playing: the schedule and the next of its inputs.
   std::optional<InputSchedule> schedule_;
-  // Recording: the window's inputs with the tick they came in.
-  std::deque<ScheduledInput> pressed_;
+  // Recording: the window's inputs.
+  PressedInputs pressed_;
 };
 
 }  // namespace kestovan

@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/bell_voice.h"
-#include "platform/picture_render.h"
+#include "platform/screen/picture_render.h"
+#include "platform/shared/bell_voice.h"
 
 // The device's side in the page's JavaScript (web_device.js).
 extern "C" {
@@ -81,10 +81,7 @@ std::uint32_t WebDevice::elapsedTicks() { return (timerTicks() + kTicksPerDay - 
 std::optional<Input> WebDevice::nextInput() {
   const std::uint32_t elapsed = elapsedTicks();
   std::optional<Input> input = scheduled_.takeDue(elapsed);
-  if (!input && !pressed_.empty() && pressed_.front().pressedAtTick < elapsed) {
-    input = pressed_.front().input;
-    pressed_.pop_front();
-  }
+  if (!input) input = pressed_.takeEntered(elapsed);
   if (!input) return std::nullopt;
   pacer_.inputHandedOut();
   kestovan_web_took_input(elapsed, static_cast<int>(input->kind), input->key.character, input->key.scanCode);
@@ -108,7 +105,7 @@ void WebDevice::bell() { kestovan_web_ring(); }
 PageKeyDown WebDevice::keyDown(const DomKeyEvent& event) {
   const PageKeyDown down = pageKeyDown(event);
   if (const auto* input = std::get_if<Input>(&down.meaning); input != nullptr && !ended_) {
-    pressed_.push_back({*input, elapsedTicks()});
+    pressed_.press(elapsedTicks(), *input);
   }
   return down;
 }

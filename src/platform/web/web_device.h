@@ -1,17 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/idle_pacer.h"
-#include "platform/input_schedule.h"
-#include "platform/pc_timing.h"
+#include "platform/screen/device.h"
+#include "platform/shared/idle_pacer.h"
+#include "platform/shared/input_schedule.h"
+#include "platform/shared/pc_timing.h"
 #include "platform/web/dom_keys.h"
 
 namespace kestovan::web {
@@ -55,11 +54,6 @@ class WebDevice final : public Device {
   PageKeyDown keyDown(const DomKeyEvent& event);
 
  private:
-  struct PendingInput {
-    Input input;
-    std::uint32_t pressedAtTick;
-  };
-
   std::uint32_t elapsedTicks();
   BlinkPhase blinkPhaseNow() const;
   bool paintPending() const;
@@ -70,7 +64,7 @@ class WebDevice final : public Device {
   TickClock clock_;
   std::uint32_t startTicks_;
 
-  std::deque<PendingInput> pressed_;
+  PressedInputs pressed_;
   InputSchedule scheduled_;
 
   IdlePacer pacer_;

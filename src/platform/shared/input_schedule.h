@@ -1,0 +1,81 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/screen/device.h"
+#include "platform/shared/compact_inputs.h"
+
+namespace kestovan {
+
+// Inputs waiting for their ticks, for the devices that play a key file:
+// taken in tick order, those of one tick in the order they were added (the
+// recorded ones, given whole, first).
+class InputSchedule {
+ public:
+  InputSchedule() = default;
+  // The inputs of a key file, kept as they are.
+  explicit InputSchedule(CompactInputs recorded) : recorded_(std::move(recorded)), nextRecorded_(recorded_.begin()) {}
+  // It reads its recorded inputs where they lie.
+  InputSchedule(const InputSchedule&) = delete;
+  InputSchedule& operator=(const InputSchedule&) = delete;
+  InputSchedule(InputSchedule&&) = default;
+  InputSchedule& operator=(InputSchedule&&) = default;
+  ~InputSchedule() = default;
+
+  void add(std::uint32_t tick, Input input) {
+    const auto later =
+        std::upper_bound(added_.begin() + static_cast<std::ptrdiff_t>(nextAdded_), added_.end(), tick,
+                         [](std::uint32_t t, const ScheduledInput& scheduled) { return t < scheduled.tick; });
+    added_.insert(later, ScheduledInput{tick, input});
+  }
+
+  // The next input due by tick `elapsedTicks`, taken; nothing when none is.
+  std::optional<Input> takeDue(std::uint32_t elapsedTicks) {
+    const bool recordedLeft = nextRecorded_ != recorded_.end();
+    const bool addedLeft = nextAdded_ < added_.size();
+    if (recordedLeft && (!addedLeft || nextRecorded_->tick <= added_[nextAdded_].tick)) {
+      if (nextRecorded_->tick > elapsedTicks) return std::nullopt;
+      return (nextRecorded_++)->input;
+    }
+    if (!addedLeft || added_[nextAdded_].tick > elapsedTicks) return std::nullopt;
+    return added_[nextAdded_++].input;
+  }
+
+  bool pending() const { return nextRecorded_ != recorded_.end() || nextAdded_ < added_.size(); }
+
+ private:
+  CompactInputs recorded_;
+  CompactInputs::Iterator nextRecorded_ = recorded_.begin();
+  std::vector<ScheduledInput> added_;
+  std::size_t nextAdded_ = 0;
+};
+
+// Inputs pressed on a real keyboard, for the devices whose games must play
+// again exactly from a key file: each enters the keyboard at the first poll
+// of the tick after the one it was pressed in, where a headless run's input
+// scheduled at that next tick enters. Those of one tick enter in the order
+// pressed.
+class PressedInputs {
+ public:
+  void press(std::uint32_t elapsedTicks, Input input) { pressed_.push_back({elapsedTicks, input}); }
+
+  // The oldest input pressed before tick `elapsedTicks`, taken; nothing
+  // when none is.
+  std::optional<Input> takeEntered(std::uint32_t elapsedTicks) {
+    if (pressed_.empty() || pressed_.front().tick >= elapsedTicks) return std::nullopt;
+    const Input input = pressed_.front().input;
+    pressed_.pop_front();
+    return input;
+  }
+
+ private:
+  std::deque<ScheduledInput> pressed_;  // with the tick each was pressed in
+};
+
+}  // namespace kestovan
