@@ -394,5 +394,6 @@ geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 "$close" "$window"
 await_end 10
 cmp -s "$settings" "$work/settings.before" || fail "a run with --window changed the settings: $(cat "$settings")"
+for report in "$work"/sanitizer.*; do [ -e "$report" ] && fail "a sanitizer reported a fault"; done
 
 echo "window_test.sh: passed"
