@@ -8,6 +8,7 @@
 #include "platform/recording/time_of_day.h"
 #include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan {
 

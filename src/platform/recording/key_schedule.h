@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 #include "platform/shared/compact_inputs.h"
 
 namespace kestovan {

@@ -49,6 +49,7 @@ class SteppedDevice final : public Device {
   void show(const Picture& picture) override { window_.show(picture); }
   void ending(const Picture& lastPicture) override { window_.ending(lastPicture); }
   void bell() override { window_.bell(); }
+  void waitingFor(KeyWait wait) override { window_.waitingFor(wait); }
 
  private:
   // Takes what the window's keyboard holds.

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/screen/ascii_text.h"
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan {
 

@@ -22,6 +22,12 @@ std::string addressOf(const CallSite& site) {
 
 }  // namespace
 
+void Screen::tellWaiting(KeyWait wait) {
+  if (toldWait_ == wait) return;
+  toldWait_ = wait;
+  device_.waitingFor(wait);
+}
+
 void Screen::pollDevice() {
   device_.show(picture_);
   pumpInput();
@@ -61,6 +67,9 @@ void Screen::discardTypedAhead() {
 }
 
 std::string Screen::readKey() {
+  // The game reads keys without waiting at its menu (the text screen) and on
+  // the battlefield (the graphics screen) alone.
+  tellWaiting(picture_.mode == DisplayMode::Text ? KeyWait::MenuChoice : KeyWait::Battlefield);
   pollDevice();
   if (keyCount_ == 0) {
     const PollStamp stamp{picture_.generation, randomState_, 0};
@@ -108,6 +117,7 @@ void Screen::sleepSeconds(std::int32_t seconds) {
   constexpr std::int32_t kLongestTimedSleep = 131071;
   const bool timed = seconds >= 1 && seconds <= kLongestTimedSleep;
   const std::uint32_t waitTicks = timed ? static_cast<std::uint32_t>(18 * seconds + (seconds + 2) / 5) : 0;
+  tellWaiting(KeyWait::AnyKey);
   // Keys typed before the sleep began do not end it.
   pollDevice();
   const std::uint32_t start = device_.timerTicks();
@@ -127,6 +137,7 @@ void Screen::runCommand(std::string_view command, CallSite site) {
     errorStop(kIllegalFunctionCall, site);
   }
   for (const char c : std::string_view{"Press any key to continue . . ."}) putCharacter(static_cast<std::uint8_t>(c));
+  tellWaiting(KeyWait::AnyKey);
   waitForKey();
   endLine();
   if (cursorRow_ == kTextRows) endLine();
@@ -150,6 +161,7 @@ void Screen::errorStop(std::string_view message, CallSite site) {
 void Screen::haltAfterFault(std::string_view fault) {
   if (cursorColumn_ != 1) endLine();
   for (const char c : std::string_view{"Hit any key to return to system"}) putCharacter(static_cast<std::uint8_t>(c));
+  tellWaiting(KeyWait::AnyKey);
   discardTypedAhead();
   waitForKey();
   device_.ending(picture_);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/screen/ascii_text.h"
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 
 // The PC BIOS keystrokes the game and its line editor know by name.
 namespace kestovan::keys {

@@ -300,6 +300,9 @@ class LineEditor {
 
 float Screen::readNumberLine() {
   for (;;) {
+    // Each entry starts a new number, after "Redo from start" too.
+    toldWait_.reset();
+    tellWaiting(KeyWait::Number);
     EditorPort port(*this);
     const std::string line = LineEditor(port).readLine();
     const Reading reading = NumberScanner(line).read();

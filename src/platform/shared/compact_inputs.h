@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 
 namespace kestovan {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 #include "platform/shared/compact_inputs.h"
 
 namespace kestovan {

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <utility>
 
+#include "platform/recording/key_names.h"
 #include "platform/screen/picture_render.h"
 #include "platform/shared/bell_voice.h"
+#include "platform/shared/screen_words.h"
 
 // The device's side in the page's JavaScript (web_device.js).
 extern "C" {
@@ -19,6 +22,8 @@ void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, std::u
 void kestovan_web_set_bell(const float* samples, int count, int samplesPerSecond);
 void kestovan_web_ring();
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
+void kestovan_web_waiting(int wait, std::uint32_t tick);
+void kestovan_web_words(const char* words);
 char* kestovan_web_fetch_text(const char* name, int* fetched);
 void kestovan_web_ended(int ending, const char* reason);
 }
@@ -102,12 +107,36 @@ void WebDevice::ending(const Picture& lastPicture) {
 
 void WebDevice::bell() { kestovan_web_ring(); }
 
+void WebDevice::waitingFor(KeyWait wait) {
+  pad_.waitingFor(wait);
+  kestovan_web_waiting(static_cast<int>(wait), elapsedTicks());
+}
+
 PageKeyDown WebDevice::keyDown(const DomKeyEvent& event) {
   const PageKeyDown down = pageKeyDown(event);
-  if (const auto* input = std::get_if<Input>(&down.meaning); input != nullptr && !ended_) {
-    pressed_.press(elapsedTicks(), *input);
-  }
+  if (const auto* input = std::get_if<Input>(&down.meaning)) press(*input);
   return down;
+}
+
+bool WebDevice::pressNamed(std::string_view name) {
+  const std::optional<Input> input = inputNamed(name);
+  if (input) press(*input);
+  return input.has_value();
+}
+
+void WebDevice::padPressed(PadButton button) {
+  for (const Key key : pad_.pressed(button)) press(Input{InputKind::Key, key});
+}
+
+void WebDevice::press(const Input& input) {
+  if (!ended_) pressed_.press(elapsedTicks(), input);
+}
+
+void WebDevice::tellWords(const Picture& picture) {
+  std::string words = screenWords(picture);
+  if (words == toldWords_) return;
+  toldWords_ = std::move(words);
+  kestovan_web_words(toldWords_.c_str());
 }
 
 BlinkPhase WebDevice::blinkPhaseNow() const { return blinkPhaseAt(start_, MonotonicClock::now()); }
@@ -126,6 +155,7 @@ void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   renderPicture(picture, phase, pixels);
   toCanvasBytes(pixels);
   kestovan_web_paint(pixels.data(), width, height, elapsedTicks(), phase == BlinkPhase::Shown ? 1 : 0);
+  if (paintedGeneration_ != picture.generation) tellWords(picture);
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
 }
@@ -186,4 +216,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_key_down(const char* code, cons
   if (down.owner == web::KeyOwner::Browser) return kLeaveToTheBrowser;
   const auto* command = std::get_if<WindowCommand>(&down.meaning);
   return command != nullptr && *command == WindowCommand::ToggleFullScreen ? kKeepAndToggleFullScreen : kKeep;
+}
+
+// The page's on-screen keys: 1 when `name` is a key's, else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_press_named(const char* name) {
+  namespace web = kestovan::web;
+  return web::listening != nullptr && web::listening->pressNamed(name) ? 1 : 0;
+}
+
+// The page's gamepad: `button` a kestovan::PadButton; answers the menu's
+// choice that South would press now, '1' or '2', for the page to show.
+extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_pad_pressed(int button) {
+  namespace web = kestovan::web;
+  using kestovan::PadButton;
+  if (web::listening == nullptr || button < 0 || button > static_cast<int>(PadButton::Right)) return 0;
+  web::listening->padPressed(static_cast<PadButton>(button));
+  return web::listening->menuChoice();
 }

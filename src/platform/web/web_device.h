@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screen/device.h"
+#include "platform/shared/gamepad_keys.h"
 #include "platform/shared/idle_pacer.h"
 #include "platform/shared/input_schedule.h"
 #include "platform/shared/pc_timing.h"
@@ -24,6 +25,12 @@ namespace kestovan::web {
 // last idle one, and paints a changed picture just before. The program
 // sleeps where it stands, in the middle of the game's blocking loops
 // (Asyncify), and the page's events are handled meanwhile.
+//
+// The page hears what the game waits for, to offer its on-screen keys, and
+// the words on the screen whenever a painted picture changes them, for its
+// screen reader. Its on-screen keys and a gamepad press the keys they mean
+// as a keydown does, so a game played with them records and replays as a
+// typed one.
 //
 // A key enters the keyboard at the first poll of the tick after the one it
 // was pressed in, as a key file's keys enter the headless game at their
@@ -49,11 +56,20 @@ class WebDevice final : public Device {
   void show(const Picture& picture) override { picture_ = &picture; }
   void ending(const Picture& lastPicture) override;
   void bell() override;
+  void waitingFor(KeyWait wait) override;
 
   // From the page's key handler: what to do with a keydown event.
   PageKeyDown keyDown(const DomKeyEvent& event);
+  // From the page's on-screen keys: presses the key a key file names so
+  // ("Space", "F1", "7", "Enter", ...); false when the name is no key's.
+  bool pressNamed(std::string_view name);
+  // From the page's gamepad: presses what `button` means now.
+  void padPressed(PadButton button);
+  char menuChoice() const { return pad_.menuChoice(); }
 
  private:
+  void press(const Input& input);
+  void tellWords(const Picture& picture);
   std::uint32_t elapsedTicks();
   BlinkPhase blinkPhaseNow() const;
   bool paintPending() const;
@@ -68,6 +84,8 @@ class WebDevice final : public Device {
   InputSchedule scheduled_;
 
   IdlePacer pacer_;
+  GamepadKeys pad_;
+  std::string toldWords_;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> paintedGeneration_;

@@ -1,5 +1,5 @@
 // X errors under the game's handler, on a display of their own (the test runs
-// under xvfb-run; without a display it is skipped).
+// on an Xvfb of its own; without a display it is skipped).
 #include "platform/sdl/x11_errors.h"
 
 #include <gtest/gtest.h>
