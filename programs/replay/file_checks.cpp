@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
+#include "platform/screen/ascii_text.h"
 
 namespace kestovan::replay {
 
@@ -89,7 +90,7 @@ bool isAFrame(const NamedFile& file, const NamedFile& frames) {
 void refuseUnlessFolder(const fs::path& folder) {
   std::error_code error;
   if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
-    throw ReplayError("cannot write the frames into " + folder.string() + ": it is no folder");
+    throw ReplayError("cannot write the frames into " + shownText(folder.string(), Shown::Whole) + ": it is no folder");
   }
 }
 

@@ -183,12 +183,17 @@ done
 # error.
 rm -r "$XDG_PICTURES_DIR"
 : > "$XDG_PICTURES_DIR"
-xdotool key Print
-for _ in $(seq 300); do
-  case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
-  sleep 0.1
-done
-title=$(xdotool getwindowname "$window")
+# press_print_that_fails: PrintScreen, and the title once it says the
+# screenshot was not saved (or after 30 s) in $title.
+press_print_that_fails() {
+  xdotool key Print
+  for _ in $(seq 300); do
+    case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
+    sleep 0.1
+  done
+  title=$(xdotool getwindowname "$window")
+}
+press_print_that_fails
 case $title in
   "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*".png: Not a directory") ;;
   *) fail "after a screenshot that could not be saved the title is \"$title\"" ;;
@@ -200,12 +205,7 @@ grep -q "^kestovan: the screenshot was not saved: cannot write $XDG_PICTURES_DIR
 # (which a number after the time would show).
 for press in 2 3 4 5; do
   x set_window --name KESTOVAN "$window"
-  xdotool key Print
-  for _ in $(seq 300); do
-    case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
-    sleep 0.1
-  done
-  title=$(xdotool getwindowname "$window")
+  press_print_that_fails
   case $title in
     "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*-*-*-*-*-*-*".png: Not a directory")
       fail "press $press of PrintScreen took a new name: \"$title\"" ;;

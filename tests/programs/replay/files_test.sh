@@ -186,6 +186,9 @@ long_value=$(head -c 120000 /dev/zero | tr '\0' 7)
 refused "a long value" /dev/null "$stdout" \
   "--max-ticks wants a whole number of ticks, not \"$(printf '7%.0s' $(seq 40))...\" (see --help)" \
   --keys "$keys" --max-ticks "$long_value"
+refused "a key file's name with a line end" /dev/null "$stdout" \
+  "cannot read $work/no\x0Ased.keys: No such file or directory" --keys "$work/no
+sed.keys"
 refused "an argument after --" /dev/null "$stdout" 'unexpected argument "--keys" (see --help)' -- --keys "$keys"
 
 # The end of the options, a target name as long as a name can be, and

@@ -130,7 +130,7 @@ TEST_F(SettingsFileTest, PipeIsPassedOverAndLeftAsItIs) {
 // Only the lines in the first 64 KB count, and the file is never written
 // again, which would lose the rest.
 TEST_F(SettingsFileTest, TooLongFileIsReadInPartAndLeftAsItIs) {
-  const std::string text = "bell = off\n# " + std::string(70 * 1024, 'x') + "\nwindow = 800x600\n";
+  const std::string text = "bell = off\n# " + std::string(std::size_t{70} * 1024, 'x') + "\nwindow = 800x600\n";
   writeFile(file(), text);
   EXPECT_EQ(readSettingsFile(file(), problems), (KeptSettings{std::nullopt, std::nullopt, sdl::Sound::Muted}));
   writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
