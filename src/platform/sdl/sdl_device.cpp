@@ -296,15 +296,14 @@ void SdlDevice::noteFullScreen(WindowMode mode) {
 // of the player's. Nor is a size beyond the limits, which no later start
 // would take (without a window manager nothing keeps a window to them).
 void SdlDevice::tellSettledChanges(MonotonicClock::time_point now) {
-  if (switchedTo_ && now >= switchSettlesAt_) {
-    if (changed_) changed_({switchedTo_, std::nullopt});
-    switchedTo_.reset();
-  }
+  WindowChange settled;
+  if (switchedTo_ && now >= switchSettlesAt_) settled.mode = std::exchange(switchedTo_, std::nullopt);
   if (resizedTo_ && now >= resizeSettlesAt_) {
     const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (changed_ && !fullScreen && fitsTheLimits(*resizedTo_)) changed_({std::nullopt, *resizedTo_});
+    if (!fullScreen && fitsTheLimits(*resizedTo_)) settled.size = resizedTo_;
     resizedTo_.reset();
   }
+  if (changed_ && (settled.mode || settled.size)) changed_(settled);
 }
 
 void SdlDevice::saveScreenshot() {
