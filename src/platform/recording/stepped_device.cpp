@@ -38,6 +38,15 @@ std::optional<Input> SteppedDevice::nextInput() {
 
 void SteppedDevice::idle() {
   if (++idlePolls_ % HeadlessDevice::kStepsPerTick != 0) return;
+  if (runningAhead()) {
+    ++elapsedTicks_;
+    // The window's clock counts on from here.
+    if (!runningAhead()) {
+      followWindowClock();
+      windowElapsedTicks_ = elapsedTicks_;
+    }
+    return;
+  }
   waitForTheWindow();
   ++elapsedTicks_;
 }

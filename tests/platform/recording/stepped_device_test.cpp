@@ -88,6 +88,22 @@ TEST(SteppedClockTest, LetsGoOfMoreThanASecondBehind) {
   EXPECT_EQ(device.elapsedTicks(), 20u);
 }
 
+TEST(SteppedClockTest, RunsAheadToATickWithoutTheWindowThenKeepsItsPaceFromThere) {
+  ScriptedWindow window;
+  SteppedDevice device(window, 0, {{3, kA}});
+  device.runAheadTo(400);
+  device.bell();
+  idleFor(device, 400);
+  EXPECT_EQ(device.elapsedTicks(), 400u);
+  EXPECT_EQ(window.idles, 0);
+  EXPECT_EQ(window.bells, 0);
+  EXPECT_EQ(device.nextInput(), kA);  // its inputs all entered meanwhile
+  idleFor(device, 1);
+  EXPECT_EQ(window.idles, 1);  // no catching up: the next tick waits
+  device.bell();
+  EXPECT_EQ(window.bells, 1);
+}
+
 TEST(SteppedClockTest, WrapsAtTheEndOfTheDay) {
   ScriptedWindow window;
   window.ticks = kTicksPerDay - 1;
