@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/device.h"
+#include "platform/screen/device.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and with its trace.
 #include <benchmark/benchmark.h>
 
-#include "tools/replay/replay.h"
+#include "programs/replay/replay.h"
 
 namespace kestovan::replay {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/headless/headless_device.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace kestovan {
 namespace {

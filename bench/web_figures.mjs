@@ -4,17 +4,17 @@
 // 10 s, before a tank can reach the blue castle); and what an idle menu costs
 // the renderer.
 //
-//   node bench/web_figures.mjs [PAGE_FOLDER]   (default: build/web/wasm/web/page)
+//   node bench/web_figures.mjs [PAGE_FOLDER]   (default: build/programs/page/wasm/programs/page/page)
 //
-// Needs puppeteer-core installed in tests/web (npm ci --prefix tests/web).
+// Needs puppeteer-core installed in tests/programs/page (npm ci --prefix tests/programs/page).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {launch, open, rendererSeconds, serve} from '../tests/web/browser.mjs';
+import {launch, open, rendererSeconds, serve} from '../tests/programs/page/browser.mjs';
 
-const folder = process.argv[2] ?? 'build/web/wasm/web/page';
+const folder = process.argv[2] ?? 'build/programs/page/wasm/programs/page/page';
 const loads = 15;
 const pacedGames = [['12:00:00.00', 10], ['06:30:00.00', 10]];
 const idleMenu_s = 10;

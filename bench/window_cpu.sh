@@ -12,7 +12,7 @@
 set -eu
 
 build=${1:-build}
-game=$build/src/kestovan
+game=$build/programs/window/kestovan
 presenter=$build/bench/minimal_presenter
 counter=$(cd "$build/bench" && pwd)/libkestovan_present_counter.so
 for needed in "$game" "$presenter" "$counter"; do

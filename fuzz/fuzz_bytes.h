@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/device.h"
+#include "platform/screen/device.h"
 
 namespace kestovan::fuzz {
 

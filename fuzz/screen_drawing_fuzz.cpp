@@ -12,7 +12,7 @@
 
 #include "fuzz_bytes.h"
 #include "platform/headless/headless_device.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ fi
 build=${KESTOVAN_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja > /dev/null
 cmake --build "$build" --target kestovan-replay > /dev/null
-replay=$build/tools/replay/kestovan-replay
+replay=$build/programs/replay/kestovan-replay
 
 base_build=build-golden-base
 rm -rf "$base_build/source"
@@ -32,7 +32,8 @@ git archive "$base" | tar -x -C "$base_build/source"
 cmake -S "$base_build/source" -B "$base_build/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTOVAN_TESTS=OFF -DKESTOVAN_BENCHMARKS=OFF -DKESTOVAN_SDL=OFF > /dev/null
 cmake --build "$base_build/build" --target kestovan-replay > /dev/null
-base_replay=$base_build/build/tools/replay/kestovan-replay
+# Older revisions kept the tool in another folder.
+base_replay=$(find "$base_build/build" -name kestovan-replay -type f -perm -u+x | head -n 1)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -9,4 +9,4 @@ scripts/install-dependencies.sh play
 build=${KESTOVAN_BUILD_DIR:-build-play}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVAN_TESTS=OFF -DKESTOVAN_BENCHMARKS=OFF
 cmake --build "$build" --target kestovan
-exec "$build/src/kestovan"
+exec "$build/programs/window/kestovan"

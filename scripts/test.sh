@@ -16,7 +16,7 @@ cmake --build "$build"
 scripts/check-format.sh
 
 # The browser test's puppeteer-core, as its lock file pins it.
-npm ci --prefix tests/web --no-audit --no-fund
+npm ci --prefix tests/programs/page --no-audit --no-fund
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game's web page (web/) and serves it
+# Installs what is missing, builds the game's web page (programs/page/) and serves it
 # on 127.0.0.1 with Python's http.server, which prints the address to open.
 #
 #   scripts/web.sh [--port PORT]   build and serve the page (port 8000 unless given)

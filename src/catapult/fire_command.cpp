@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "catapult/catapult.h"
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 
 namespace kestovan {
 

@@ -5,7 +5,7 @@
 #include "catapult/catapult.h"
 #include "core/battlefield_layout.h"
 #include "effects/explosion.h"
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 
 namespace kestovan {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/game_state.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace kestovan {
 

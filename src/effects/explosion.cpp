@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/tick_wait.h"
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 
 namespace kestovan {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/tick_wait.h"
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 

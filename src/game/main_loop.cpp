@@ -2,7 +2,7 @@
 
 #include "catapult/catapult.h"
 #include "core/tick_wait.h"
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 #include "scene/scene.h"
 #include "tanks/tanks.h"
 

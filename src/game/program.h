@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/game.h"
-#include "platform/device.h"
+#include "platform/screen/device.h"
 
 namespace kestovan {
 

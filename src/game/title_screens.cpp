@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 
 namespace kestovan {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/battlefield_layout.h"
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 #include "scene/scene.h"
 
 namespace kestovan {

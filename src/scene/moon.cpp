@@ -1,7 +1,7 @@
 // The moon: one step along its orbit around the planet every frame.
 #include <cmath>
 
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 #include "scene/scene.h"
 
 namespace kestovan {

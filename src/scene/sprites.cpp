@@ -1,6 +1,6 @@
 // The four images the game moves around, each drawn in the top-left corner of
 // the empty screen, captured, and cleared away before the next.
-#include "platform/colours.h"
+#include "platform/screen/colours.h"
 #include "scene/scene.h"
 
 namespace kestovan {

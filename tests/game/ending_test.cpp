@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
 #include "support/text_cells.h"

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Every source file includes only headers of its own folder or of a layer
-# below it:
-#   platform <- core <- effects, scene <- catapult, tanks <- game, command_line <- tools
-# (src/main.cpp, the program's entry, stands above them all).
+# Every source file includes only headers of its own folder or of a folder
+# below it, from the bottom up:
+#   platform/fonts <- platform/screen <- platform/shared, platform/files
+#   <- platform/headless <- platform/recording <- platform/sdl, platform/web
+#   <- core <- effects, scene <- catapult, tanks <- game <- programs
 #
 #   include_layers_test.sh SOURCE_ROOT
 set -eu
@@ -10,24 +11,36 @@ cd "$1"
 
 rank() {
   case $1 in
-    platform) echo 0 ;;
-    core) echo 1 ;;
-    effects | scene) echo 2 ;;
-    catapult | tanks) echo 3 ;;
-    game | command_line) echo 4 ;;
-    tools) echo 5 ;;
+    platform/fonts) echo 0 ;;
+    platform/screen) echo 1 ;;
+    platform/shared | platform/files) echo 2 ;;
+    platform/headless) echo 3 ;;
+    platform/recording) echo 4 ;;
+    platform/sdl | platform/web) echo 5 ;;
+    core) echo 6 ;;
+    effects | scene) echo 7 ;;
+    catapult | tanks) echo 8 ;;
+    game) echo 9 ;;
+    programs) echo 10 ;;
     *) echo 99 ;;
   esac
 }
 
+# The layer a path names: its first folder, or its first two below platform/.
+layer_of() {
+  case $1 in
+    platform/*) echo "$1" | cut -d/ -f1-2 ;;
+    *) echo "$1" | cut -d/ -f1 ;;
+  esac
+}
+
 status=0
-for file in $(find src tools -name '*.h' -o -name '*.cpp' | sort); do
-  [ "$file" = src/main.cpp ] && continue
-  folder=$(echo "$file" | sed 's|^src/||' | cut -d/ -f1)
+for file in $(find src programs -name '*.h' -o -name '*.cpp' | sort); do
+  folder=$(layer_of "$(echo "$file" | sed 's|^src/||')")
   own=$(rank "$folder")
   for included in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
-    target=$(echo "$included" | cut -d/ -f1)
-    [ "$target" = "$included" ] && continue  # a header beside the file
+    case $included in */*) ;; *) continue ;; esac  # a header beside the file
+    target=$(layer_of "$included")
     [ "$target" = "$folder" ] && continue
     theirs=$(rank "$target")
     [ "$theirs" = 99 ] && continue  # not a folder of ours

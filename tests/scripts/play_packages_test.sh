@@ -29,7 +29,7 @@ mapfile -t listed < <(sed 's/#.*//' "$list" | tr -s ' \t' '\n\n' | sed '/^$/d')
 # The absolute paths that the commands name, "-I/usr/include/x" as well as
 # "-isystem /usr/include/x".
 mapfile -t used < <(ninja -C "$build" -t commands kestovan | tr ' ' '\n' | sed -n 's|^\(-[IL]\)\{0,1\}\(/.*\)|\2|p' |
-  grep -v -e "^$build/" -e "^$source/" -e '^/usr/bin/' | sort -u)
+  grep -v -e "^$build\(/\|$\)" -e "^$source\(/\|$\)" -e '^/usr/bin/' | sort -u)
 [ ${#used[@]} -gt 0 ] || fail "the commands that build kestovan name no outside file"
 
 for path in "${used[@]}"; do

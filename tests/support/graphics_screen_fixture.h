@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
 #include "support/case_name.h"
 #include "support/headless_game.h"
 

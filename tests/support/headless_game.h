@@ -6,8 +6,8 @@
 
 #include "core/game.h"
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
-#include "platform/screen.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
 
 namespace kestovan::testing {
 

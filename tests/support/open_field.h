@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/headless/headless_device.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "support/headless_game.h"
 
 namespace kestovan::testing {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/picture.h"
-#include "platform/screen.h"
+#include "platform/screen/picture.h"
+#include "platform/screen/screen.h"
 
 namespace kestovan::testing {
 

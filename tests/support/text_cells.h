@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/fonts/glyphs.h"
-#include "platform/picture.h"
-#include "platform/screen.h"
+#include "platform/screen/picture.h"
+#include "platform/screen/screen.h"
 
 // Reading printed text back from a picture, for the text tests.
 namespace kestovan::testing {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/ascii_text.h"
-#include "platform/keys.h"
+#include "platform/screen/ascii_text.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device.h"
+#include "platform/screen/device.h"
 
 namespace kestovan {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace kestovan {
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <optional>
 
-#include "platform/ascii_text.h"
-#include "platform/keys.h"
 #include "platform/recording/key_names.h"
 #include "platform/recording/time_of_day.h"
+#include "platform/screen/ascii_text.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/device.h"
+#include "platform/screen/device.h"
 
 namespace kestovan {
 

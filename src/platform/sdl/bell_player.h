@@ -5,7 +5,7 @@
 #include <atomic>
 #include <optional>
 
-#include "platform/bell_voice.h"
+#include "platform/shared/bell_voice.h"
 
 namespace kestovan::sdl {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc_keyboard.h"
+#include "platform/shared/pc_keyboard.h"
 
 namespace kestovan::sdl {
 

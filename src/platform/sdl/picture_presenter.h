@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/picture_render.h"
+#include "platform/screen/picture.h"
+#include "platform/screen/picture_render.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/sdl_handles.h"
 

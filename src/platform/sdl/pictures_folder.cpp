@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/desktop_folders.h"
+#include "platform/files/desktop_folders.h"
 
 namespace kestovan::sdl {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/png_writer.h"
+#include "platform/files/png_writer.h"
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/sdl_handles.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
-#include "platform/picture_render.h"
+#include "platform/screen/picture.h"
+#include "platform/screen/picture_render.h"
 #include "platform/sdl/picture_layout.h"
 
 namespace kestovan::sdl {

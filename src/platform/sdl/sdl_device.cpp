@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/picture_render.h"
+#include "platform/screen/picture_render.h"
 #include "platform/sdl/graphics_card.h"
 #include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"

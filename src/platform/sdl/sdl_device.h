@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/idle_pacer.h"
-#include "platform/pc_timing.h"
+#include "platform/screen/device.h"
 #include "platform/sdl/bell_player.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_settings.h"
+#include "platform/shared/idle_pacer.h"
+#include "platform/shared/pc_timing.h"
 
 namespace kestovan::sdl {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan::web {
 

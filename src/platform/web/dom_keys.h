@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc_keyboard.h"
+#include "platform/shared/pc_keyboard.h"
 
 namespace kestovan::web {
 

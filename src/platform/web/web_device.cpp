@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/bell_voice.h"
-#include "platform/picture_render.h"
+#include "platform/screen/picture_render.h"
+#include "platform/shared/bell_voice.h"
 
 // The device's side in the page's JavaScript (web_device.js).
 extern "C" {

@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/idle_pacer.h"
-#include "platform/input_schedule.h"
-#include "platform/pc_timing.h"
+#include "platform/screen/device.h"
+#include "platform/shared/idle_pacer.h"
+#include "platform/shared/input_schedule.h"
+#include "platform/shared/pc_timing.h"
 #include "platform/web/dom_keys.h"
 
 namespace kestovan::web {

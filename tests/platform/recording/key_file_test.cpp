@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 #include "support/case_name.h"
 #include "support/temporary_folder.h"
 

@@ -7,8 +7,8 @@
 
 #include "game/program.h"
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
 #include "platform/recording/key_schedule.h"
+#include "platform/screen/keys.h"
 #include "support/case_name.h"
 
 namespace kestovan {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 #include "support/case_name.h"
 
 namespace kestovan {

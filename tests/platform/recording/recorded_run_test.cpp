@@ -13,10 +13,10 @@
 #include "game/program.h"
 #include "game/run_summary.h"
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
 #include "platform/recording/key_recorder.h"
 #include "platform/recording/key_schedule.h"
 #include "platform/recording/stepped_device.h"
+#include "platform/screen/keys.h"
 #include "support/case_name.h"
 
 namespace kestovan {

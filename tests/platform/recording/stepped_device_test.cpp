@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 
 namespace kestovan {
 namespace {

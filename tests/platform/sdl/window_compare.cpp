@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_timing.h"
 #include "platform/recording/key_file.h"
 #include "platform/sdl/picture_layout.h"
+#include "platform/shared/pc_timing.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
 

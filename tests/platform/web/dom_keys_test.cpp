@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/screen/keys.h"
 #include "support/case_name.h"
 
 namespace kestovan::web {

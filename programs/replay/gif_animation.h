@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/screen/picture.h"
+
+struct GifFileType;
+
+namespace kestovan::replay {
+
+// giflib or the stream failed; what() says why.
+class GifWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The animation's canvas: the text mode's 720 x 400, with the graphics
+// mode's 320 x 200 doubled to 640 x 400 in the middle, between borders of
+// palette entry 0's colour as the VGA's overscan shows it.
+inline constexpr int kGifWidth = 720;
+inline constexpr int kGifHeight = 400;
+inline constexpr int kGraphicsScale = 2;
+inline constexpr int kGraphicsLeft = (kGifWidth - kScreenWidth * kGraphicsScale) / 2;
+
+// The picture as the animation shows it: kGifWidth x kGifHeight pixels of
+// 0x00RRGGBB, row by row, blinking characters in their shown phase.
+std::vector<std::uint32_t> gifCanvas(const Picture& picture);
+
+// An animated GIF that plays in a loop, written to `out` picture by
+// picture. A picture that looks like the one before only lengthens it; every
+// other picture is stored as the rectangle that changed, with the colours it
+// uses and the unchanged pixels transparent, which keeps long runs small.
+class GifAnimation {
+ public:
+  // Writes the file's header. Throws GifWriteError when writing fails, here
+  // and in add() and finish().
+  explicit GifAnimation(std::ostream& out);
+  GifAnimation(const GifAnimation&) = delete;
+  GifAnimation& operator=(const GifAnimation&) = delete;
+  ~GifAnimation();
+
+  // The picture, shown for the given hundredths of a second.
+  void add(const Picture& picture, int duration_cs);
+
+  // Writes the last picture and the file's end; nothing may be added after.
+  void finish();
+
+ private:
+  void writePending();
+  void close();
+
+  GifFileType* gif_ = nullptr;
+  std::vector<std::uint32_t> shown_;    // what a viewer shows after the pictures written so far
+  std::vector<std::uint32_t> pending_;  // the picture waiting to learn how long it stays
+  int pendingDuration_cs_ = 0;
+};
+
+}  // namespace kestovan::replay

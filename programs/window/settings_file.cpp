@@ -1,0 +1,226 @@
+// The settings file: a few `key = value` lines that a person can edit, read
+// at every start and updated in place when the player changes the window.
+#include "programs/window/settings_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/files/desktop_folders.h"
+#include "platform/files/output_file.h"
+#include "platform/screen/ascii_text.h"
+#include "programs/window/kestovan_command_line.h"
+
+namespace kestovan {
+
+namespace {
+
+// Far above any settings a person writes; the rest of a longer file is not
+// read.
+constexpr std::size_t kLongestFile = std::size_t{64} * 1024;
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One key of the file: its name, what it does, and how its value reads and
+// writes.
+struct Key {
+  std::string_view name;
+  std::string_view help;     // the comment line written above it
+  std::string_view example;  // the value a new file shows, commented out
+  std::string_view wants;    // what a bad value is told it should be
+  std::function<bool(std::string_view, KeptSettings&)> read;
+  std::function<std::optional<std::string>(const KeptSettings&)> write;
+};
+
+template <typename Choice>
+bool readChoice(std::string_view value, std::string_view first, std::string_view second, Choice firstChoice,
+                Choice secondChoice, std::optional<Choice>& into) {
+  if (equalsIgnoringCase(value, first)) {
+    into = firstChoice;
+  } else if (equalsIgnoringCase(value, second)) {
+    into = secondChoice;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool readWindowSize(std::string_view value, KeptSettings& settings) {
+  const std::optional<sdl::Size> size = parseWindowSize(value);
+  if (size) settings.size = size;
+  return size.has_value();
+}
+
+const std::array<Key, 3>& keys() {
+  static const std::array<Key, 3> kKeys{{
+      {"fullscreen",
+       "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)", "no",
+       "yes or no",
+       [](std::string_view value, KeptSettings& s) {
+         return readChoice(value, "yes", "no", sdl::WindowMode::FullScreen, sdl::WindowMode::Windowed, s.mode);
+       },
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.mode) return std::nullopt;
+         return std::string(*s.mode == sdl::WindowMode::FullScreen ? "yes" : "no");
+       }},
+      {"window", "# window: the window's size in pixels, WIDTHxHEIGHT, 320x240 at least (a resize keeps it)",
+       "1280x960", kWindowSizeForm, readWindowSize,
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.size) return std::nullopt;
+         return std::to_string(s.size->width) + "x" + std::to_string(s.size->height);
+       }},
+      {"bell", "# bell: on rings the bell when the number entry refuses a key, off keeps it silent", "on", "on or off",
+       [](std::string_view value, KeptSettings& s) {
+         return readChoice(value, "on", "off", sdl::Sound::On, sdl::Sound::Muted, s.sound);
+       },
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.sound) return std::nullopt;
+         return std::string(*s.sound == sdl::Sound::On ? "on" : "off");
+       }},
+  }};
+  return kKeys;
+}
+
+const Key* keyNamed(std::string_view name) {
+  for (const Key& key : keys()) {
+    if (equalsIgnoringCase(name, key.name)) return &key;
+  }
+  return nullptr;
+}
+
+// A line that sets a key: its name and its value, both trimmed.
+struct Assignment {
+  std::string_view name;
+  std::string_view value;
+};
+
+std::optional<Assignment> assignmentIn(std::string_view line) {
+  const std::string_view text = trimmed(line);
+  if (text.empty() || text.front() == '#') return std::nullopt;
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos) return Assignment{text, {}};
+  return Assignment{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
+}
+
+// The file's lines, or nothing with the reason when it exists but cannot be
+// read; a missing file has no lines.
+struct FileLines {
+  std::vector<std::string> lines;
+  std::optional<std::string> unreadable;
+};
+
+FileLines linesOf(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error) && !error) return {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {{}, "cannot read " + file.string() + ": " + std::strerror(errno)};
+  std::string bytes(kLongestFile, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return {{}, "cannot read " + file.string() + ": " + std::strerror(errno)};
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  FileLines result;
+  std::istringstream text(bytes);
+  for (std::string line; std::getline(text, line);) result.lines.push_back(line);
+  return result;
+}
+
+std::string lineOf(const Key& key, const std::string& value) { return std::string(key.name) + " = " + value; }
+
+}  // namespace
+
+void KeptSettings::applyTo(sdl::WindowSettings& window) const {
+  if (mode) window.mode = *mode;
+  if (size) window.size = *size;
+  if (sound) window.sound = *sound;
+}
+
+std::optional<std::filesystem::path> settingsFilePath() {
+  const std::optional<std::filesystem::path> folder = configFolder();
+  if (!folder) return std::nullopt;
+  return *folder / "kestovan" / "kestovan.conf";
+}
+
+KeptSettings readSettingsFile(const std::filesystem::path& file, std::ostream& problems) {
+  const FileLines fileLines = linesOf(file);
+  if (fileLines.unreadable) {
+    problems << "kestovan: " << *fileLines.unreadable << "; the settings are left at their defaults\n";
+    return {};
+  }
+  KeptSettings settings;
+  for (std::size_t number = 1; number <= fileLines.lines.size(); ++number) {
+    const auto assignment = assignmentIn(fileLines.lines[number - 1]);
+    if (!assignment) continue;
+    const std::string where = "kestovan: " + file.string() + ":" + std::to_string(number) + ": ";
+    const Key* key = keyNamed(assignment->name);
+    if (key == nullptr) {
+      problems << where << "unknown setting \"" << assignment->name << "\", ignored\n";
+    } else if (!key->read(assignment->value, settings)) {
+      problems << where << "\"" << assignment->value << "\" is no value for " << key->name << " (" << key->wants
+               << "), ignored\n";
+    }
+  }
+  return settings;
+}
+
+void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& changes, std::ostream& problems) {
+  FileLines fileLines = linesOf(file);
+  if (fileLines.unreadable) {
+    problems << "kestovan: " << *fileLines.unreadable << "; the settings were not saved\n";
+    return;
+  }
+  std::vector<std::string>& lines = fileLines.lines;
+  if (lines.empty()) lines.emplace_back("# KESTOVAN's settings; the command line overrides them for one run.");
+  for (const Key& key : keys()) {
+    const std::optional<std::string> value = key.write(changes);
+    const auto sets = [&](std::string_view line) {
+      const auto assignment = assignmentIn(line);
+      return assignment && equalsIgnoringCase(assignment->name, key.name);
+    };
+    // Every line that sets the key takes the new value (the last one read
+    // would win); without one, the commented-out example of a new file does;
+    // without either the key is added.
+    bool found = false;
+    for (std::string& line : lines) {
+      if (!sets(line)) continue;
+      if (value) line = lineOf(key, *value);
+      found = true;
+    }
+    const auto example = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      const std::string_view text = trimmed(line);
+      return text.starts_with('#') && sets(text.substr(1));
+    });
+    if (!found && example != lines.end()) {
+      if (value) *example = lineOf(key, *value);
+      found = true;
+    }
+    if (found) continue;
+    lines.emplace_back(key.help);
+    lines.push_back(value ? lineOf(key, *value) : "# " + lineOf(key, std::string(key.example)));
+  }
+
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\n";
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  try {
+    if (error) throw FileWriteError("cannot make " + file.parent_path().string() + ": " + error.message());
+    writeWholeFile(file, bytes);
+  } catch (const FileWriteError& failure) {
+    problems << "kestovan: " << failure.what() << "; the settings were not saved\n";
+  }
+}
+
+}  // namespace kestovan

@@ -1,0 +1,210 @@
+#include "platform/files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace kestovan {
+
+namespace {
+
+constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
+// Tries at a free name for the new file before giving up.
+constexpr int kNameAttempts = 100;
+
+std::string cannotWrite(const std::string& name, std::string_view reason) {
+  return "cannot write " + name + ": " + std::string(reason);
+}
+
+// What the thing at `status` is, when it is no regular file.
+const char* kindOf(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return "a folder";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+  if (S_ISFIFO(status.st_mode)) return "a pipe";
+  if (S_ISSOCK(status.st_mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The file that a write to `target` means: the one behind a link.
+std::filesystem::path fileBehind(const std::filesystem::path& target) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(target, error)) return target;
+  const std::filesystem::path resolved = std::filesystem::canonical(target, error);
+  // A link to nothing yet is replaced like a missing file.
+  return error ? target : resolved;
+}
+
+// ".NAME.xxxxxxxx" beside the file: hidden, and never one of the program's
+// own output names.
+std::filesystem::path temporaryBeside(const std::filesystem::path& file, std::uint32_t salt) {
+  std::array<char, 12> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), ".%08x", salt);
+  return file.parent_path() / ("." + file.filename().string() + suffix.data());
+}
+
+// What keeps a file just opened for writing from being written line by line
+// in place, or "": it must be a regular file, written without O_NONBLOCK.
+std::string problemWithOpenedFile(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return std::string("it is ") + kindOf(status);
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace
+
+void refuseUnlessRegularFile(const std::filesystem::path& target) {
+  struct stat status {};
+  // What cannot be looked at is left to the opening, which says why.
+  if (::stat(target.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return;
+  throw FileWriteError(cannotWrite(target.string(), std::string("it is ") + kindOf(status)));
+}
+
+OutputFile::DescriptorBuffer::DescriptorBuffer() : buffer_(kBufferBytes) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+bool OutputFile::DescriptorBuffer::flush() {
+  if (error_ == 0 && pptr() != pbase()) {
+    error_ = writeToDescriptor(descriptor_, std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+  }
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return error_ == 0;
+}
+
+OutputFile::DescriptorBuffer::int_type OutputFile::DescriptorBuffer::overflow(int_type c) {
+  if (!flush()) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.string()), target_(fileBehind(target)) {
+  refuseUnlessRegularFile(target);
+  std::random_device random;
+  for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
+    temporary_ = temporaryBeside(target_, random());
+    // Made new, so nothing else is ever written through; the umask applies.
+    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ < 0 && errno != EEXIST) failWithErrno(errno);
+  }
+  if (descriptor_ < 0) failWithErrno(EEXIST);
+  ownsDescriptor_ = true;
+  buffer_.attach(descriptor_);
+  struct stat existing {};
+  if (::stat(target_.c_str(), &existing) == 0 && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(descriptor_);
+    ::unlink(temporary_.c_str());
+    descriptor_ = -1;
+    failWithErrno(error);
+  }
+}
+
+OutputFile::OutputFile(StandardOutput) : name_("standard output"), descriptor_(STDOUT_FILENO) {
+  buffer_.attach(descriptor_);
+}
+
+OutputFile::~OutputFile() {
+  if (ownsDescriptor_ && descriptor_ >= 0) ::close(descriptor_);
+  if (ownsDescriptor_ && !committed_) ::unlink(temporary_.c_str());
+}
+
+void OutputFile::close() {
+  if (descriptor_ < 0) return;
+  buffer_.flush();
+  int error = buffer_.error();
+  if (ownsDescriptor_) {
+    if (::close(descriptor_) != 0 && error == 0) error = errno;
+  }
+  descriptor_ = -1;
+  if (error != 0) failWithErrno(error);
+}
+
+void OutputFile::commit() {
+  close();
+  if (!ownsDescriptor_ || committed_) return;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failWithErrno(errno);
+  committed_ = true;
+}
+
+void OutputFile::fail(std::string_view reason) const {
+  if (buffer_.error() != 0) failWithErrno(buffer_.error());
+  throw FileWriteError(cannotWrite(name_, reason));
+}
+
+void OutputFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
+
+void writeWholeFile(const std::filesystem::path& target, std::string_view bytes) {
+  OutputFile file(target);
+  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.commit();
+}
+
+LineByLineFile::LineByLineFile(const std::filesystem::path& target) : name_(target.string()), target_(target) {
+  refuseUnlessRegularFile(target);
+  descriptor_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  made_ = descriptor_ >= 0;
+  // Whatever took the target's place since it was looked at is not waited
+  // for (a pipe without a reader) and not written.
+  if (!made_ && errno == EEXIST) descriptor_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor_ < 0) failWithErrno(errno);
+  if (const std::string problem = problemWithOpenedFile(descriptor_); !problem.empty()) {
+    ::close(descriptor_);
+    if (made_) ::unlink(target_.c_str());
+    throw FileWriteError(cannotWrite(name_, problem));
+  }
+}
+
+LineByLineFile::~LineByLineFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (made_ && !started_) ::unlink(target_.c_str());
+}
+
+void LineByLineFile::start() {
+  if (::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
+  started_ = true;
+  length_ = 0;
+}
+
+void LineByLineFile::writeLine(std::string_view line) {
+  const std::string whole = std::string(line) + '\n';
+  if (const int error = writeToDescriptor(descriptor_, whole)) {
+    // The part of the line that was written goes again.
+    if (::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
+    failWithErrno(error);
+  }
+  length_ += whole.size();
+}
+
+void LineByLineFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
+
+int writeToDescriptor(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+bool holdPlaceIfClosed(int descriptor) {
+  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return false;
+  ::open("/dev/null", O_RDWR);  // the lowest free descriptor, this one
+  return true;
+}
+
+}  // namespace kestovan

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/screen/picture.h"
+
+namespace kestovan {
+
+// The text mode as the VGA shows it: 80 x 25 cells of 9 x 16 pixels.
+inline constexpr int kTextPictureWidth = 720;
+inline constexpr int kTextPictureHeight = 400;
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = 16;
+
+// The VGA shows blinking characters and the cursor in one phase and hides
+// them in the other, switching every 16 frames.
+enum class BlinkPhase : std::uint8_t { Shown, Hidden };
+
+// A 6-bit palette component in 8 bits: round(c * 255 / 63).
+constexpr std::uint8_t eightBitComponent(std::uint8_t component) {
+  return static_cast<std::uint8_t>((component * 255 + 31) / 63);
+}
+
+// 0x00RRGGBB of a palette entry.
+constexpr std::uint32_t packedRgb(Rgb6 colour) {
+  return static_cast<std::uint32_t>(eightBitComponent(colour.red)) << 16 |
+         static_cast<std::uint32_t>(eightBitComponent(colour.green)) << 8 | eightBitComponent(colour.blue);
+}
+
+// The size in pixels of the picture in its mode: 320 x 200 or 720 x 400.
+int renderedWidth(const Picture& picture);
+int renderedHeight(const Picture& picture);
+
+// Draws the picture as 0x00RRGGBB pixels, row by row, into `out`, which holds
+// renderedWidth * renderedHeight pixels: the graphics mode through its
+// palette, the text mode with the 9 x 16 font, its blinking characters and its
+// underline cursor in the given phase.
+void renderPicture(const Picture& picture, BlinkPhase phase, std::span<std::uint32_t> out);
+
+}  // namespace kestovan

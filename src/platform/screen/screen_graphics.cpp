@@ -1,0 +1,178 @@
+// The two display modes, the palette, pixels, boxes and sprites.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/screen/default_palette.h"
+#include "platform/screen/screen.h"
+
+namespace kestovan {
+
+namespace {
+
+// A rectangle of whole pixels, corners included, cut to the screen.
+struct Box {
+  int left, top, right, bottom;
+  bool empty() const { return left > right || top > bottom; }
+};
+
+Box cutToScreen(int x1, int y1, int x2, int y2) {
+  return {std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0), std::min(std::max(x1, x2), kScreenWidth - 1),
+          std::min(std::max(y1, y2), kScreenHeight - 1)};
+}
+
+std::uint8_t* spriteBytes(std::span<std::uint16_t> sprite) { return reinterpret_cast<std::uint8_t*>(sprite.data()); }
+const std::uint8_t* spriteBytes(std::span<const std::uint16_t> sprite) {
+  return reinterpret_cast<const std::uint8_t*>(sprite.data());
+}
+
+std::uint16_t readWord(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)); }
+void writeWord(std::uint8_t* bytes, std::uint32_t value) {
+  bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+constexpr std::size_t kSpriteHeaderBytes = 4;
+
+// Where the pixel in `row` and `column` of a block `width` pixels wide lies
+// among the block's pixel bytes.
+std::size_t blockOffset(int row, int column, int width) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
+}
+
+}  // namespace
+
+Screen::Screen(Device& device, KeyboardWatcher* keyboardWatcher) : device_(device), keyboardWatcher_(keyboardWatcher) {
+  setTextMode();
+}
+
+int Screen::toCoordinate(float value, CallSite site) {
+  const float rounded = std::nearbyint(value);  // the default rounding: halves to even
+  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) errorStop(kOverflow, site);
+  return static_cast<int>(rounded);
+}
+
+std::uint8_t Screen::toColour(std::int16_t colour, CallSite site) {
+  if (colour < 0 || colour > 255) errorStop(kIllegalFunctionCall, site);
+  return static_cast<std::uint8_t>(colour);
+}
+
+void Screen::loadDefaultPalette() { picture_.palette = kDefaultPalette; }
+
+void Screen::setTextMode() {
+  picture_.mode = DisplayMode::Text;
+  textColour_ = colours::kLightGrey;
+  clearScreen();
+}
+
+void Screen::setGraphicsMode() {
+  picture_.mode = DisplayMode::Graphics;
+  loadDefaultPalette();
+  textColour_ = colours::kWhite;
+  clearScreen();
+}
+
+void Screen::clearScreen() {
+  if (picture_.mode == DisplayMode::Text) {
+    picture_.cells.fill(TextCell{' ', textAttribute()});
+  } else {
+    picture_.pixels.fill(0);
+    graphicsText_.fill(' ');
+  }
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  syncCursor();
+  touch();
+}
+
+void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
+  const int px = toCoordinate(x, site);
+  const int py = toCoordinate(y, site);
+  const std::uint8_t index = toColour(colour, site);
+  if (!onScreen(px, py)) return;
+  pixelAt(px, py) = index;
+  touch();
+}
+
+void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
+  const Box box =
+      cutToScreen(toCoordinate(x1, site), toCoordinate(y1, site), toCoordinate(x2, site), toCoordinate(y2, site));
+  const std::uint8_t index = toColour(colour, site);
+  if (box.empty()) return;
+  for (int y = box.top; y <= box.bottom; ++y) {
+    std::fill_n(&pixelAt(box.left, y), box.right - box.left + 1, index);
+  }
+  touch();
+}
+
+void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std::uint16_t> sprite, CallSite site) {
+  const int ax = toCoordinate(x1, site);
+  const int ay = toCoordinate(y1, site);
+  const int bx = toCoordinate(x2, site);
+  const int by = toCoordinate(y2, site);
+  const int left = std::min(ax, bx);
+  const int top = std::min(ay, by);
+  const int width = std::abs(bx - ax) + 1;
+  const int height = std::abs(by - ay) + 1;
+  const std::size_t needed = kSpriteHeaderBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  constexpr int kWidestBlock = 0xFFFF / 8;  // word 0 holds the width times 8
+  constexpr int kTallestBlock = 0xFFFF;     // and word 1 the height
+  if (needed > sprite.size_bytes() || width > kWidestBlock || height > kTallestBlock) {
+    errorStop(kIllegalFunctionCall, site);
+  }
+
+  // The block keeps its full size; what lies off the screen is stored as 0
+  // and left out again by placeSprite, so a block put back where it was
+  // captured restores exactly the part on the screen.
+  std::uint8_t* bytes = spriteBytes(sprite);
+  writeWord(bytes, static_cast<std::uint32_t>(width) * 8);
+  writeWord(bytes + 2, static_cast<std::uint32_t>(height));
+  std::uint8_t* pixels = bytes + kSpriteHeaderBytes;
+  std::memset(pixels, 0, needed - kSpriteHeaderBytes);
+  const Box box = cutToScreen(ax, ay, bx, by);
+  if (box.empty()) return;
+  const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
+  for (int row = box.top; row <= box.bottom; ++row) {
+    std::memcpy(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
+  }
+}
+
+void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y, PlaceMode mode, CallSite site) {
+  const int left = toCoordinate(x, site);
+  const int top = toCoordinate(y, site);
+  if (sprite.size_bytes() < kSpriteHeaderBytes) errorStop(kIllegalFunctionCall, site);
+  const std::uint8_t* bytes = spriteBytes(sprite);
+  const int width = readWord(bytes) / 8;
+  const int height = readWord(bytes + 2);
+  if (kSpriteHeaderBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > sprite.size_bytes()) {
+    errorStop(kIllegalFunctionCall, site);
+  }
+  const Box box = cutToScreen(left, top, left + width - 1, top + height - 1);
+  if (width == 0 || height == 0 || box.empty()) return;
+
+  const std::uint8_t* pixels = bytes + kSpriteHeaderBytes;
+  const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
+  for (int row = box.top; row <= box.bottom; ++row) {
+    const std::uint8_t* from = pixels + blockOffset(row - top, box.left - left, width);
+    std::uint8_t* to = &pixelAt(box.left, row);
+    if (mode == PlaceMode::Copy) {
+      std::memcpy(to, from, run);
+    } else {
+      for (std::size_t i = 0; i < run; ++i) to[i] ^= from[i];
+    }
+  }
+  touch();
+}
+
+void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, CallSite site) {
+  if (index < 0 || index > 255) errorStop(kIllegalFunctionCall, site);
+  if (packedColour == -1) return;
+  constexpr std::int32_t kComponentMask = 0x3F3F3F;
+  if (packedColour < 0 || (packedColour & ~kComponentMask) != 0) errorStop(kIllegalFunctionCall, site);
+  picture_.palette[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(packedColour & 0x3F),
+                                                       static_cast<std::uint8_t>((packedColour >> 8) & 0x3F),
+                                                       static_cast<std::uint8_t>((packedColour >> 16) & 0x3F)};
+  touch();
+}
+
+}  // namespace kestovan

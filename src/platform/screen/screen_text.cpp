@@ -1,0 +1,203 @@
+// Text on both screens: the cursor, the text colour, printing texts and
+// numbers, and the scrolling text window.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fonts/glyphs.h"
+#include "platform/screen/screen.h"
+
+namespace kestovan {
+
+namespace {
+
+// Rows 1..24 scroll; row 25 is reached only by locate.
+constexpr int kTextWindowRows = 24;
+constexpr int kHighestTextModeColour = 31;
+
+std::size_t gridIndex(int row, int column) {
+  return static_cast<std::size_t>(row - 1) * kTextModeColumns + static_cast<std::size_t>(column - 1);
+}
+
+// A value's decimal digits rounded to 7 significant ones, trailing zeros
+// dropped, and k, the number of digits before the decimal point.
+struct Digits {
+  std::string digits;
+  int k = 1;
+};
+
+Digits sevenDigitsOf(float magnitude) {
+  if (magnitude == 0.0f) return {"0", 1};
+  // A float's exact decimal expansion has at most 112 significant digits, so
+  // this shows every digit as it is, unrounded.
+  constexpr int kExactDigits = 120;
+  char text[kExactDigits + 16];
+  const int written = std::snprintf(text, sizeof text, "%.*e", kExactDigits, static_cast<double>(magnitude));
+  const std::string_view exact(text, static_cast<std::size_t>(written));
+  const std::size_t exponentAt = exact.find('e');
+  int exponent = 0;
+  std::from_chars(exact.data() + exponentAt + 1 + (exact[exponentAt + 1] == '+' ? 1 : 0), exact.end(), exponent);
+
+  // The first eight digits, the point between the first and the second left
+  // out; the eighth decides the rounding, the ones after it do not count.
+  const std::string firstEight = std::string(1, exact[0]) + std::string(exact.substr(2, 7));
+  long kept = std::stol(firstEight.substr(0, 7));
+  if (firstEight[7] >= '5') ++kept;
+  constexpr long kTenMillion = 10'000'000;
+  if (kept == kTenMillion) {
+    kept /= 10;
+    ++exponent;
+  }
+  std::string digits = std::to_string(kept);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return {digits, exponent + 1};
+}
+
+std::string ordinaryNotation(const Digits& number) {
+  const auto& [digits, k] = number;
+  const int n = static_cast<int>(digits.size());
+  if (k >= n) return digits + std::string(static_cast<std::size_t>(k - n), '0');
+  if (k > 0) return digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
+  return "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+}
+
+std::string scientificNotation(const Digits& number) {
+  const auto& [digits, k] = number;
+  std::string text = digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  const int exponent = k - 1;
+  const std::string exponentDigits = std::to_string(std::abs(exponent));
+  return text + "E" + (exponent < 0 ? "-" : "+") + (exponentDigits.size() < 2 ? "0" : "") + exponentDigits;
+}
+
+// The sign, the digits and the space after them, as printNumber shows them.
+std::string numberText(float value) {
+  const std::string sign = value < 0 ? "-" : " ";
+  if (!std::isfinite(value)) return sign + (std::isnan(value) ? "NaN" : "Inf") + " ";
+  const Digits number = sevenDigitsOf(std::fabs(value));
+  constexpr int kMostDigitsBeforePoint = 7;
+  constexpr int kMostZerosAfterPoint = 7;
+  const int k = number.k;
+  const int n = static_cast<int>(number.digits.size());
+  const bool ordinary = k <= kMostDigitsBeforePoint && k - n >= -kMostZerosAfterPoint;
+  return sign + (ordinary ? ordinaryNotation(number) : scientificNotation(number)) + " ";
+}
+
+}  // namespace
+
+void Screen::setTextColour(std::int16_t colour, CallSite site) {
+  if (picture_.mode == DisplayMode::Text) {
+    if (colour < 0 || colour > kHighestTextModeColour) errorStop(kIllegalFunctionCall, site);
+    textColour_ = colour;
+  } else {
+    textColour_ = toColour(colour, site);
+  }
+}
+
+void Screen::locate(std::int16_t row, std::int16_t column, CallSite site) {
+  if (row < 1 || row > kTextRows || column < 1 || column > columns()) errorStop(kIllegalFunctionCall, site);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  syncCursor();
+}
+
+void Screen::printText(std::string_view text, LineEnd lineEnd) {
+  const int roomLeft = columns() - cursorColumn_ + 1;  // 0 while a line end is pending
+  if (!text.empty() && cursorColumn_ != 1 && static_cast<int>(text.size()) > roomLeft) endLine();
+  for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  if (lineEnd == LineEnd::Yes) endLine();
+}
+
+void Screen::printNumber(float value) { printText(numberText(value), LineEnd::No); }
+
+void Screen::tabTo(std::int16_t column) {
+  const int target = column >= 1 ? (column - 1) % columns() + 1 : 1;
+  if (cursorColumn_ > target) endLine();
+  while (cursorColumn_ < target) putCharacter(' ');
+}
+
+void Screen::printSpaces(std::int16_t count) {
+  if (count < 0) return;
+  for (int i = 0; i < count % columns(); ++i) putCharacter(' ');
+}
+
+void Screen::putCharacter(std::uint8_t character) {
+  if (cursorColumn_ > columns()) endLine();
+  drawCell(cursorRow_, cursorColumn_, character);
+  ++cursorColumn_;
+  syncCursor();
+}
+
+void Screen::endLine() {
+  // Below the window's last row there is no next row: the window scrolls and
+  // the cursor comes back to its last row.
+  if (cursorRow_ >= kTextWindowRows) {
+    scrollTextWindow();
+    cursorRow_ = kTextWindowRows;
+  } else {
+    ++cursorRow_;
+  }
+  cursorColumn_ = 1;
+  syncCursor();
+}
+
+void Screen::scrollTextWindow() {
+  const std::size_t windowCells = gridIndex(kTextWindowRows + 1, 1);
+  const std::size_t rowCells = kTextModeColumns;
+  if (picture_.mode == DisplayMode::Text) {
+    std::copy(picture_.cells.begin() + rowCells, picture_.cells.begin() + windowCells, picture_.cells.begin());
+    std::fill_n(picture_.cells.begin() + (windowCells - rowCells), rowCells, TextCell{' ', textAttribute()});
+  } else {
+    constexpr std::size_t kRowPixels = static_cast<std::size_t>(kScreenWidth) * kCellPixels;
+    constexpr std::size_t kWindowPixels = kRowPixels * kTextWindowRows;
+    std::memmove(picture_.pixels.data(), picture_.pixels.data() + kRowPixels, kWindowPixels - kRowPixels);
+    std::fill_n(picture_.pixels.begin() + (kWindowPixels - kRowPixels), kRowPixels, 0);
+    std::copy(graphicsText_.begin() + rowCells, graphicsText_.begin() + windowCells, graphicsText_.begin());
+    std::fill_n(graphicsText_.begin() + (windowCells - rowCells), rowCells, ' ');
+  }
+  ++scrolledRows_;
+  touch();
+}
+
+void Screen::drawCell(int row, int column, std::uint8_t character) {
+  if (picture_.mode == DisplayMode::Text) {
+    picture_.cells[gridIndex(row, column)] = TextCell{character, textAttribute()};
+  } else {
+    const auto& glyph = glyphs::kGraphicsFont[character];
+    const auto colour = static_cast<std::uint8_t>(textColour_);
+    const int left = (column - 1) * kCellPixels;
+    const int top = (row - 1) * kCellPixels;
+    for (int y = 0; y < kCellPixels; ++y) {
+      const unsigned bits = glyph[static_cast<std::size_t>(y)];
+      for (int x = 0; x < kCellPixels; ++x) {
+        pixelAt(left + x, top + y) = (bits >> (kCellPixels - 1 - x) & 1) != 0 ? colour : 0;
+      }
+    }
+    graphicsText_[gridIndex(row, column)] = character;
+  }
+  touch();
+}
+
+void Screen::syncCursor() {
+  const int row = std::clamp(cursorRow_, 1, kTextRows);
+  const int column = std::clamp(cursorColumn_, 1, columns());
+  if (picture_.cursorRow == row && picture_.cursorColumn == column) return;
+  picture_.cursorRow = row;
+  picture_.cursorColumn = column;
+  touch();
+}
+
+std::string Screen::textRow(int row) const {
+  if (row < 1 || row > kTextRows) return {};
+  std::string text;
+  for (int column = 1; column <= columns(); ++column) {
+    const std::size_t index = gridIndex(row, column);
+    text +=
+        static_cast<char>(picture_.mode == DisplayMode::Text ? picture_.cells[index].character : graphicsText_[index]);
+  }
+  return text;
+}
+
+}  // namespace kestovan

@@ -1,0 +1,230 @@
+#include "platform/files/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "support/case_name.h"
+#include "support/file_size_limit.h"
+#include "support/temporary_folder.h"
+
+namespace kestovan {
+namespace {
+
+using testing::CaseName;
+
+namespace fs = std::filesystem;
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+fs::perms permissionsOf(const fs::path& file) { return fs::status(file).permissions(); }
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder temporary;
+  const fs::path& folder = temporary.path();
+  const fs::path target = folder / "picture.png";
+};
+
+TEST_F(OutputFileTest, ReplacesTheTargetOnlyWhenCommitted) {
+  writeFile(target, "the user's picture");
+  OutputFile out(target);
+  out.stream() << "the new picture";
+  out.close();
+  EXPECT_EQ(contentsOf(target), "the user's picture");
+
+  out.commit();
+
+  EXPECT_EQ(contentsOf(target), "the new picture");
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"picture.png"});
+}
+
+TEST_F(OutputFileTest, AnUnfinishedFileLeavesNeitherItselfNorAChange) {
+  writeFile(target, "the user's picture");
+  {
+    OutputFile out(target);
+    out.stream() << "half a picture";
+  }
+  EXPECT_EQ(contentsOf(target), "the user's picture");
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"picture.png"});
+}
+
+TEST_F(OutputFileTest, AMissingTargetIsMadeWithTheUsualPermissions) {
+  const mode_t umaskBefore = ::umask(022);
+  writeWholeFile(target, "a picture");
+  ::umask(umaskBefore);
+
+  EXPECT_EQ(contentsOf(target), "a picture");
+  using enum fs::perms;
+  EXPECT_EQ(permissionsOf(target), owner_read | owner_write | group_read | others_read);
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
+  writeFile(target, "private");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  writeWholeFile(target, "still private");
+
+  EXPECT_EQ(contentsOf(target), "still private");
+  EXPECT_EQ(permissionsOf(target), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(OutputFileTest, ALinkedFileIsReplacedAndTheLinkKept) {
+  fs::create_directory(folder / "elsewhere");
+  writeFile(folder / "elsewhere" / "real.png", "old");
+  fs::create_symlink(folder / "elsewhere" / "real.png", target);
+
+  writeWholeFile(target, "new");
+
+  EXPECT_TRUE(fs::is_symlink(target));
+  EXPECT_EQ(contentsOf(folder / "elsewhere" / "real.png"), "new");
+  EXPECT_EQ(namesIn(folder / "elsewhere"), std::set<std::string>{"real.png"});
+}
+
+TEST_F(OutputFileTest, AFileThatCannotBeMadeNamesTheTargetAndWhy) {
+  try {
+    OutputFile out(folder / "no such folder" / "picture.png");
+    FAIL() << "the file was made";
+  } catch (const FileWriteError& error) {
+    EXPECT_EQ(error.what(),
+              "cannot write " + (folder / "no such folder" / "picture.png").string() + ": No such file or directory");
+  }
+}
+
+TEST_F(OutputFileTest, AFailedWriteLeavesTheTargetAndRemovesTheNewFile) {
+  writeFile(target, "the user's picture");
+  const std::string picture(std::size_t{256} * 1024, 'p');
+  try {
+    const testing::FileSizeLimit limit(4096);
+    writeWholeFile(target, picture);
+    FAIL() << "the write did not fail";
+  } catch (const FileWriteError& error) {
+    EXPECT_EQ(error.what(), "cannot write " + target.string() + ": File too large");
+  }
+  EXPECT_EQ(contentsOf(target), "the user's picture");
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"picture.png"});
+}
+
+struct NoRegularFile {
+  const char* name;
+  std::function<bool(const fs::path&)> make;  // false when this test cannot make one
+  const char* kind;
+  fs::file_type type;
+  std::set<std::string> folderHolds;  // afterwards
+};
+
+void PrintTo(const NoRegularFile& c, std::ostream* os) { *os << c.name; }
+
+class NoRegularFileTest : public OutputFileTest, public ::testing::WithParamInterface<NoRegularFile> {};
+
+// Why opening the file was refused.
+std::string refusalOf(const std::function<void()>& open) {
+  try {
+    open();
+  } catch (const FileWriteError& error) {
+    return error.what();
+  }
+  return "the target was taken";
+}
+
+TEST_P(NoRegularFileTest, IsRefusedAndLeftAsItWas) {
+  const NoRegularFile& thing = GetParam();
+  if (!thing.make(target)) GTEST_SKIP() << "cannot make " << thing.kind << " here";
+  const std::string refusal = "cannot write " + target.string() + ": it is " + thing.kind;
+  EXPECT_EQ(refusalOf([&] { OutputFile out(target); }), refusal);
+  EXPECT_EQ(refusalOf([&] { LineByLineFile lines(target); }), refusal);
+  EXPECT_EQ(fs::status(target).type(), thing.type);
+  EXPECT_EQ(namesIn(folder), thing.folderHolds);
+}
+
+const NoRegularFile kNoRegularFiles[] = {
+    {"Folder",
+     [](const fs::path& path) { return fs::create_directory(path); },
+     "a folder",
+     fs::file_type::directory,
+     {"picture.png"}},
+    {"Pipe",
+     [](const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
+     "a pipe",
+     fs::file_type::fifo,
+     {"picture.png"}},
+    // Like the system's "full" device; only root may make device nodes.
+    {"Device",
+     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; },
+     "a device",
+     fs::file_type::character,
+     {"picture.png"}},
+    {"LinkToAFolder",
+     [](const fs::path& path) {
+       fs::create_directory(path.parent_path() / "elsewhere");
+       fs::create_directory_symlink(path.parent_path() / "elsewhere", path);
+       return true;
+     },
+     "a folder",
+     fs::file_type::directory,
+     {"picture.png", "elsewhere"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, NoRegularFileTest, ::testing::ValuesIn(kNoRegularFiles), CaseName{});
+
+TEST_F(OutputFileTest, LinesAreInTheFileAsTheyAreWritten) {
+  writeFile(target, "the last game\n");
+  LineByLineFile lines(target);
+  EXPECT_EQ(contentsOf(target), "the last game\n");
+  lines.start();
+  EXPECT_EQ(contentsOf(target), "");
+  lines.writeLine("0 Space");
+  EXPECT_EQ(contentsOf(target), "0 Space\n");
+  lines.writeLine("3 2");
+  EXPECT_EQ(contentsOf(target), "0 Space\n3 2\n");
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"picture.png"});
+}
+
+TEST_F(OutputFileTest, ALineFileNeverStartedLeavesTheFolderAsItWas) {
+  { LineByLineFile lines(target); }
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{});
+  writeFile(target, "the last game\n");
+  { LineByLineFile lines(target); }
+  EXPECT_EQ(contentsOf(target), "the last game\n");
+}
+
+TEST_F(OutputFileTest, ALinkedLineFileIsWrittenThroughTheLink) {
+  writeFile(folder / "game.keys", "the last game\n");
+  fs::create_symlink("game.keys", target);
+  LineByLineFile lines(target);
+  lines.start();
+  lines.writeLine("0 Esc");
+  EXPECT_EQ(contentsOf(folder / "game.keys"), "0 Esc\n");
+  EXPECT_TRUE(fs::is_symlink(target));
+}
+
+TEST_F(OutputFileTest, ALineThatCannotBeWrittenWholeIsTakenBack) {
+  LineByLineFile lines(target);
+  lines.start();
+  lines.writeLine("0 Esc");
+  {
+    const testing::FileSizeLimit limit(10);
+    EXPECT_EQ(refusalOf([&] { lines.writeLine("3 Space"); }), "cannot write " + target.string() + ": File too large");
+  }
+  EXPECT_EQ(contentsOf(target), "0 Esc\n");
+}
+
+}  // namespace
+}  // namespace kestovan

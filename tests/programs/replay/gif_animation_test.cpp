@@ -1,0 +1,194 @@
+#include "programs/replay/gif_animation.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/screen/picture_render.h"
+
+namespace kestovan::replay {
+namespace {
+
+struct ShownFrame {
+  std::vector<std::uint32_t> canvas;  // what a viewer shows, 0x00RRGGBB
+  int duration_cs = 0;
+};
+
+struct DecodedGif {
+  int width = 0;
+  int height = 0;
+  bool loops = false;
+  std::vector<ShownFrame> frames;
+};
+
+struct MemoryReader {
+  std::string_view bytes;
+  std::size_t position = 0;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* out, int length) {
+  auto& reader = *static_cast<MemoryReader*>(gif->UserData);
+  const std::size_t count = std::min(static_cast<std::size_t>(length), reader.bytes.size() - reader.position);
+  std::memcpy(out, reader.bytes.data() + reader.position, count);
+  reader.position += count;
+  return static_cast<int>(count);
+}
+
+bool isLoopBlock(const ExtensionBlock& block) {
+  return block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+         std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0;
+}
+
+// Decodes the file and plays it the way a viewer does, frame by frame.
+DecodedGif decode(const std::string& bytes) {
+  MemoryReader reader{bytes};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
+  if (gif == nullptr) throw std::runtime_error("not a GIF");
+  const std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
+    int ignored = 0;
+    DGifCloseFile(g, &ignored);
+  });
+  if (DGifSlurp(gif) != GIF_OK) throw std::runtime_error("a broken GIF");
+  DecodedGif decoded{gif->SWidth, gif->SHeight, false, {}};
+  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(gif->SWidth * gif->SHeight));
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) decoded.loops |= isLoopBlock(image.ExtensionBlocks[e]);
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    const GifImageDesc& desc = image.ImageDesc;
+    const ColorMapObject* colours = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    for (int y = 0; y < desc.Height; ++y) {
+      for (int x = 0; x < desc.Width; ++x) {
+        const int index = image.RasterBits[y * desc.Width + x];
+        if (index == control.TransparentColor) continue;
+        const GifColorType colour = colours->Colors[index];
+        canvas[static_cast<std::size_t>(desc.Top + y) * static_cast<std::size_t>(gif->SWidth) +
+               static_cast<std::size_t>(desc.Left + x)] =
+            static_cast<std::uint32_t>(colour.Red) << 16 | static_cast<std::uint32_t>(colour.Green) << 8 | colour.Blue;
+      }
+    }
+    decoded.frames.push_back({canvas, control.DelayTime});
+  }
+  return decoded;
+}
+
+class GifAnimationTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Picture> textPicture() {
+    auto picture = std::make_unique<Picture>();
+    picture->cells[0] = {'K', 0x1E};
+    picture->cells[81] = {'!', 0x8C};  // blinking
+    return picture;
+  }
+
+  std::unique_ptr<Picture> graphicsPicture() {
+    auto picture = std::make_unique<Picture>();
+    picture->mode = DisplayMode::Graphics;
+    picture->palette[0] = {0, 0, 10};
+    picture->palette[4] = {63, 0, 0};
+    picture->palette[15] = {63, 63, 63};
+    picture->pixels[0] = 4;
+    picture->pixels[kPixelCount - 1] = 15;
+    return picture;
+  }
+
+  std::string written(const std::vector<std::pair<const Picture*, int>>& pictures) {
+    std::ostringstream out;
+    GifAnimation animation(out);
+    for (const auto& [picture, duration_cs] : pictures) animation.add(*picture, duration_cs);
+    animation.finish();
+    return out.str();
+  }
+};
+
+TEST_F(GifAnimationTest, GraphicsAreDoubledBetweenBordersOfColourZero) {
+  const auto picture = graphicsPicture();
+  const std::vector<std::uint32_t> canvas = gifCanvas(*picture);
+  const auto at = [&](int x, int y) {
+    return canvas[static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x)];
+  };
+  const std::uint32_t border = packedRgb(picture->palette[0]);
+  EXPECT_EQ(at(0, 0), border);
+  EXPECT_EQ(at(kGraphicsLeft - 1, 0), border);
+  EXPECT_EQ(at(kGraphicsLeft, 0), packedRgb(picture->palette[4]));
+  EXPECT_EQ(at(kGraphicsLeft + 1, 1), packedRgb(picture->palette[4]));
+  EXPECT_EQ(at(kGraphicsLeft + 2, 0), border);
+  EXPECT_EQ(at(kGifWidth - kGraphicsLeft - 2, kGifHeight - 2), packedRgb(picture->palette[15]));
+  EXPECT_EQ(at(kGifWidth - kGraphicsLeft - 1, kGifHeight - 1), packedRgb(picture->palette[15]));
+  EXPECT_EQ(at(kGifWidth - kGraphicsLeft, kGifHeight - 1), border);
+}
+
+TEST_F(GifAnimationTest, TextIsTheRenderedTextScreenWithBlinkShown) {
+  const auto picture = textPicture();
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kTextPictureWidth * kTextPictureHeight));
+  renderPicture(*picture, BlinkPhase::Shown, expected);
+  EXPECT_EQ(gifCanvas(*picture), expected);
+}
+
+TEST_F(GifAnimationTest, PlaysEveryPictureForItsTimeAndJoinsRepeats) {
+  const auto text = textPicture();
+  const auto graphics = graphicsPicture();
+  auto moved = graphicsPicture();
+  moved->pixels[0] = 0;
+  moved->pixels[kScreenWidth * 100 + 160] = 4;
+  auto newPalette = graphicsPicture();
+  *newPalette = *moved;
+  newPalette->palette[0] = {20, 30, 40};  // the border changes with it
+
+  const DecodedGif gif = decode(
+      written({{text.get(), 5}, {text.get(), 6}, {graphics.get(), 5}, {moved.get(), 6}, {newPalette.get(), 300}}));
+
+  EXPECT_EQ(gif.width, kGifWidth);
+  EXPECT_EQ(gif.height, kGifHeight);
+  EXPECT_TRUE(gif.loops);
+  const std::vector<std::pair<const Picture*, int>> expected{
+      {text.get(), 11}, {graphics.get(), 5}, {moved.get(), 6}, {newPalette.get(), 300}};
+  ASSERT_EQ(gif.frames.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(gif.frames[i].canvas == gifCanvas(*expected[i].first)) << "frame " << i;
+    EXPECT_EQ(gif.frames[i].duration_cs, expected[i].second) << "frame " << i;
+  }
+}
+
+TEST_F(GifAnimationTest, PictureUsingAll256ColoursChangingEverywhere) {
+  auto first = graphicsPicture();
+  for (int i = 0; i < kPaletteSize; ++i) {
+    first->palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i % 64),
+                                                   static_cast<std::uint8_t>(i / 64 * 21), 7};
+  }
+  for (std::size_t i = 0; i < first->pixels.size(); ++i) first->pixels[i] = static_cast<std::uint8_t>(i % 256);
+  auto second = graphicsPicture();
+  *second = *first;
+  for (std::size_t i = 0; i < second->pixels.size(); ++i) second->pixels[i] = static_cast<std::uint8_t>(i * 7 % 256);
+
+  const DecodedGif gif = decode(written({{first.get(), 5}, {second.get(), 5}}));
+
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_TRUE(gif.frames[0].canvas == gifCanvas(*first));
+  EXPECT_TRUE(gif.frames[1].canvas == gifCanvas(*second));
+}
+
+TEST_F(GifAnimationTest, LongStillsAreSplitAtTheLongestDelay) {
+  const auto text = textPicture();
+  const DecodedGif gif = decode(written({{text.get(), 40000}, {text.get(), 40000}}));
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.frames[0].duration_cs, 40000);
+  EXPECT_EQ(gif.frames[1].duration_cs, 40000);
+  EXPECT_TRUE(gif.frames[1].canvas == gifCanvas(*text));
+}
+
+TEST_F(GifAnimationTest, AStreamThatCannotBeWrittenIsAnError) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_THROW(GifAnimation{out}, std::runtime_error);
+}
+
+}  // namespace
+}  // namespace kestovan::replay

@@ -1,0 +1,224 @@
+#include "programs/window/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "support/case_name.h"
+#include "support/file_size_limit.h"
+#include "support/temporary_folder.h"
+
+namespace kestovan {
+namespace {
+
+using testing::CaseName;
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return folder.path() / "kestovan.conf"; }
+  testing::TemporaryFolder folder;
+  std::ostringstream problems;
+};
+
+// --- Reading ---
+
+struct ReadCase {
+  const char* name;
+  const char* text;  // the file, or null for none
+  KeptSettings settings;
+  const char* problem;  // the one line told, after the file's name; "" for none
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadSettingsTest : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadSettingsTest, TakesWhatItKnowsAndTellsTheRest) {
+  const ReadCase& c = GetParam();
+  if (c.text != nullptr) writeFile(file(), c.text);
+  EXPECT_EQ(readSettingsFile(file(), problems), c.settings);
+  const std::string expected = *c.problem == '\0' ? "" : "kestovan: " + file().string() + c.problem + "\n";
+  EXPECT_EQ(problems.str(), expected);
+}
+
+const ReadCase kReadCases[] = {
+    {"Missing", nullptr, {}, ""},
+    {"Empty", "", {}, ""},
+    {"EveryKey",
+     "# comment\nfullscreen = yes\nwindow = 1024x768\nbell = off\n",
+     {sdl::WindowMode::FullScreen, sdl::Size{1024, 768}, sdl::Sound::Muted},
+     ""},
+    {"SpacesAndCaseAsAPersonTypesThem",
+     "  Fullscreen=NO\t\n\twindow   =  640X480\nBELL = On\r\n",
+     {sdl::WindowMode::Windowed, sdl::Size{640, 480}, sdl::Sound::On},
+     ""},
+    {"SmallestWindow", "window = 320x240\n", {std::nullopt, sdl::Size{320, 240}, std::nullopt}, ""},
+    {"LastLineOfAKeyWins", "bell = on\nbell = off\n", {std::nullopt, std::nullopt, sdl::Sound::Muted}, ""},
+    {"UnknownKey",
+     "volume = 11\nbell = off\n",
+     {std::nullopt, std::nullopt, sdl::Sound::Muted},
+     ":1: unknown setting \"volume\", ignored"},
+    {"LineWithoutAValue", "fullscreen\n", {}, ":1: \"\" is no value for fullscreen (yes or no), ignored"},
+    {"BadChoice", "fullscreen = maybe\n", {}, ":1: \"maybe\" is no value for fullscreen (yes or no), ignored"},
+    {"WindowTooSmall",
+     "\nwindow = 319x240\n",
+     {},
+     ":2: \"319x240\" is no value for window (WIDTHxHEIGHT, from 320x240 to 16384x16384), ignored"},
+    {"WindowNoSize",
+     "window = big\n",
+     {},
+     ":1: \"big\" is no value for window (WIDTHxHEIGHT, from 320x240 to 16384x16384), ignored"},
+    {"WindowHugeNumber",
+     "window = 99999999999x480\n",
+     {},
+     ":1: \"99999999999x480\" is no value for window (WIDTHxHEIGHT, from 320x240 to 16384x16384), ignored"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, ReadSettingsTest, ::testing::ValuesIn(kReadCases), CaseName{});
+
+// A folder in the file's place cannot be read as the file, whoever runs the
+// test.
+TEST_F(SettingsFileTest, UnreadableFileIsToldAndLeavesTheDefaults) {
+  std::filesystem::create_directory(file());
+  EXPECT_EQ(readSettingsFile(file(), problems), KeptSettings{});
+  EXPECT_EQ(problems.str(),
+            "kestovan: cannot read " + file().string() + ": Is a directory; the settings are left at their defaults\n");
+}
+
+// --- Writing ---
+
+TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  EXPECT_EQ(problems.str(), "");
+  EXPECT_EQ(contentsOf(file()),
+            "# KESTOVAN's settings; the command line overrides them for one run.\n"
+            "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+            "fullscreen = yes\n"
+            "# window: the window's size in pixels, WIDTHxHEIGHT, 320x240 at least (a resize keeps it)\n"
+            "# window = 1280x960\n"
+            "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
+            "# bell = on\n");
+  EXPECT_EQ(readSettingsFile(file(), problems),
+            (KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}));
+}
+
+TEST_F(SettingsFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
+  writeFile(file(), "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n");
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
+  EXPECT_EQ(problems.str(), "");
+  EXPECT_EQ(contentsOf(file()),
+            "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
+            "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+            "# fullscreen = no\n");
+}
+
+TEST_F(SettingsFileTest, AFileWrittenOnceAndAgainKeepsBothChanges) {
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::Windowed, std::nullopt, std::nullopt}, problems);
+  EXPECT_EQ(problems.str(), "");
+  EXPECT_EQ(readSettingsFile(file(), problems),
+            (KeptSettings{sdl::WindowMode::Windowed, sdl::Size{640, 480}, std::nullopt}));
+  EXPECT_EQ(contentsOf(file()).find("# window = "), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, MakesTheFoldersItLives) {
+  const std::filesystem::path deep = folder.path() / "config" / "kestovan" / "kestovan.conf";
+  writeSettingsFile(deep, {std::nullopt, std::nullopt, sdl::Sound::Muted}, problems);
+  EXPECT_EQ(problems.str(), "");
+  EXPECT_EQ(readSettingsFile(deep, problems).sound, sdl::Sound::Muted);
+}
+
+// A full disk stands in for every failing write: the old file stays whole.
+TEST_F(SettingsFileTest, FailingWriteLeavesTheOldFile) {
+  const std::string old = "window = 800x600\n# " + std::string(200, 'x') + "\n";
+  writeFile(file(), old);
+  {
+    const testing::FileSizeLimit fullDisk(16);
+    writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  }
+  EXPECT_EQ(contentsOf(file()), old);
+  EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(SettingsFileTest, FileThatCannotBeMadeIsTold) {
+  writeFile(folder.path() / "plain", "");
+  writeSettingsFile(folder.path() / "plain" / "kestovan.conf",
+                    {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
+}
+
+// --- Where it lives, and what wins ---
+
+struct PathCase {
+  const char* name;
+  const char* configHome;  // null for unset
+  const char* home;
+  std::optional<std::filesystem::path> path;
+};
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsPathTest : public ::testing::TestWithParam<PathCase> {
+ protected:
+  static void set(const char* variable, const char* value) {
+    if (value == nullptr) {
+      ::unsetenv(variable);
+    } else {
+      ::setenv(variable, value, 1);
+    }
+  }
+  void SetUp() override {
+    for (const char* variable : {"XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(variable);
+      saved_.emplace_back(variable, value == nullptr ? std::nullopt : std::optional<std::string>(value));
+    }
+  }
+  void TearDown() override {
+    for (const auto& [variable, value] : saved_) set(variable, value ? value->c_str() : nullptr);
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_P(SettingsPathTest, FollowsTheDesktopsConfigurationFolder) {
+  set("XDG_CONFIG_HOME", GetParam().configHome);
+  set("HOME", GetParam().home);
+  EXPECT_EQ(settingsFilePath(), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, SettingsPathTest,
+    ::testing::Values(PathCase{"ConfigHome", "/data/config", "/home/ann", "/data/config/kestovan/kestovan.conf"},
+                      PathCase{"NoConfigHome", nullptr, "/home/ann", "/home/ann/.config/kestovan/kestovan.conf"},
+                      PathCase{"EmptyConfigHome", "", "/home/ann", "/home/ann/.config/kestovan/kestovan.conf"},
+                      PathCase{"RelativeConfigHome", "config", "/home/ann", "/home/ann/.config/kestovan/kestovan.conf"},
+                      PathCase{"NoHomeAtAll", nullptr, nullptr, std::nullopt}),
+    CaseName{});
+
+TEST(SettingsTest, KeptChoicesChangeOnlyWhatTheyName) {
+  sdl::WindowSettings window;
+  window.clockSpeed = 8;
+  KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, sdl::Sound::Muted}.applyTo(window);
+  EXPECT_EQ(window.mode, sdl::WindowMode::FullScreen);
+  EXPECT_FALSE(window.size);
+  EXPECT_EQ(window.sound, sdl::Sound::Muted);
+  EXPECT_EQ(window.clockSpeed, 8u);
+}
+
+}  // namespace
+}  // namespace kestovan
