@@ -1,14 +1,21 @@
 // The web device's side in the page (web_device.cpp): the page's key events,
-// the canvas, the bell and the files beside the page. The page gives it
-// Module.canvas and may give Module.toggleFullScreen and
-// Module.onKestovanEnded(how, reason).
+// the canvas, the bell, the playing time and the key file the page read. The
+// page gives it Module.canvas and may give Module.toggleFullScreen,
+// Module.readKeyFile() (a promise of the key file's bytes, or of an Error
+// that says why there are none), Module.onKestovanWatching(lastKeyTick),
+// Module.onKestovanPainted(tick) and Module.onKestovanEnded(how, reason,
+// summaryLine, keyFile).
+//
+// Module.kestovanControls is what the page's controls call: setSpeed(n),
+// setPaused(bool) and watchFrom(tick). The device pauses the playing time
+// itself while the page is hidden.
 //
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
 // at_ms}), `keys`, the inputs the game took ({tick, kind, character,
 // scanCode}), `bells`, the beeps sounded, `firstPicture_ms`, the moment of
 // the first picture since the page's navigation began, and `ended` ({how,
-// reason}) once the program has ended.
+// reason, summary}) once the program has ended.
 mergeInto(LibraryManager.library, {
   $kestovanWeb: {
     keptPaints: 2048,
@@ -22,23 +29,38 @@ mergeInto(LibraryManager.library, {
     beepRate: 0,
     audio: null,  // made at the page's first key or click, as browsers ask
     sounding: null,
+    silence: null,  // the timer that suspends the audio once a beep is over
+    sleeper: null,  // ends the program's sleep early
 
     record: function () {
       if (!Module.kestovan) Module.kestovan = {paints: [], keys: [], bells: 0, firstPicture_ms: null, ended: null};
       return Module.kestovan;
     },
 
-    wakeAudio: function () {
+    // The audio is made in a key's or a click's turn, as browsers ask, and
+    // left suspended until a beep sounds: a silent page costs nothing.
+    makeAudio: function () {
+      if (kestovanWeb.audio) return;
       try {
-        if (!kestovanWeb.audio) kestovanWeb.audio = new AudioContext();
-        if (kestovanWeb.audio.state === 'suspended') kestovanWeb.audio.resume();
+        kestovanWeb.audio = new AudioContext();
+        kestovanWeb.audio.suspend();
       } catch (error) {
         kestovanWeb.audio = null;  // no sound here: the bell stays silent
       }
     },
 
+    wake: function () {
+      if (kestovanWeb.sleeper) kestovanWeb.sleeper();
+    },
+
+    onVisibilityChange: function () {
+      _kestovan_web_set_hidden(document.hidden ? 1 : 0);
+      kestovanWeb.wake();
+    },
+
     onKeyDown: function (event) {
-      kestovanWeb.wakeAudio();
+      kestovanWeb.makeAudio();
+      kestovanWeb.wake();
       const flags = kestovanWeb.flags;
       const held = (event.shiftKey ? flags.shift : 0) | (event.ctrlKey ? flags.ctrl : 0) |
                    (event.altKey ? flags.alt : 0) | (event.metaKey ? flags.meta : 0) |
@@ -55,11 +77,40 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  kestovan_web_listen__deps: ['$kestovanWeb', 'kestovan_web_key_down'],
+  kestovan_web_listen__deps: ['$kestovanWeb', 'kestovan_web_key_down', 'kestovan_web_set_hidden',
+                              'kestovan_web_set_speed', 'kestovan_web_set_paused', 'kestovan_web_watch_from'],
   kestovan_web_listen: function () {
     kestovanWeb.record();
-    kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['pointerdown', kestovanWeb.wakeAudio]];
+    kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['pointerdown', kestovanWeb.makeAudio],
+                             ['visibilitychange', kestovanWeb.onVisibilityChange]];
     kestovanWeb.listeners.forEach(function (entry) { document.addEventListener(entry[0], entry[1]); });
+    _kestovan_web_set_hidden(document.hidden ? 1 : 0);
+    const woken = function (control) {
+      return function (value) {
+        control(value);
+        kestovanWeb.wake();
+      };
+    };
+    Module.kestovanControls = {
+      setSpeed: woken(_kestovan_web_set_speed),
+      setPaused: woken(function (paused) { _kestovan_web_set_paused(paused ? 1 : 0); }),
+      watchFrom: woken(_kestovan_web_watch_from),
+    };
+  },
+
+  // Until `milliseconds` have passed or the page wakes the program (a key,
+  // a control, the page shown or hidden).
+  kestovan_web_sleep__deps: ['$kestovanWeb'],
+  kestovan_web_sleep: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const done = function () {
+        clearTimeout(timer);
+        kestovanWeb.sleeper = null;
+        wakeUp();
+      };
+      const timer = setTimeout(done, milliseconds);
+      kestovanWeb.sleeper = done;
+    });
   },
 
   kestovan_web_stop__deps: ['$kestovanWeb'],
@@ -84,6 +135,7 @@ mergeInto(LibraryManager.library, {
     if (record.firstPicture_ms === null) record.firstPicture_ms = now;
     record.paints.push({tick: tick, blink: blinkShown ? 'shown' : 'hidden', at_ms: now});
     if (record.paints.length > kestovanWeb.keptPaints) record.paints.shift();
+    if (Module.onKestovanPainted) Module.onKestovanPainted(tick);
   },
 
   kestovan_web_took_input__deps: ['$kestovanWeb'],
@@ -102,7 +154,11 @@ mergeInto(LibraryManager.library, {
   kestovan_web_ring__deps: ['$kestovanWeb'],
   kestovan_web_ring: function () {
     const audio = kestovanWeb.audio;
-    if (!audio || audio.state !== 'running' || !kestovanWeb.beep) return;
+    if (!audio || !kestovanWeb.beep) return;
+    if (audio.state === 'suspended') audio.resume();
+    clearTimeout(kestovanWeb.silence);
+    const beep_ms = 1000 * kestovanWeb.beep.length / kestovanWeb.beepRate;
+    kestovanWeb.silence = setTimeout(function () { audio.suspend(); }, beep_ms + 100);
     const fade_s = 0.004;
     if (kestovanWeb.sounding) {
       kestovanWeb.sounding.gain.gain.setTargetAtTime(0, audio.currentTime, fade_s / 3);
@@ -119,42 +175,35 @@ mergeInto(LibraryManager.library, {
     kestovanWeb.record().bells += 1;
   },
 
-  // The text of a file beside the page, read with fetch while the program
-  // sleeps. Only the page's own site is asked, and the file is a key file:
-  // a few kilobytes, never megabytes.
-  kestovan_web_fetch_text__deps: ['malloc'],
-  kestovan_web_fetch_text: function (name, fetched) {
-    const largest = 1 << 20;
-    const file = UTF8ToString(name);
-    const read = function () {
-      const address = new URL(file, document.baseURI);
-      if (address.origin !== location.origin) throw new Error('it is not on this page\'s site');
-      return fetch(address).then(function (response) {
-        if (!response.ok) throw new Error(('the server answered ' + response.status + ' ' + response.statusText).trim());
-        return response.text();
-      }).then(function (text) {
-        if (text.length > largest) throw new Error('it is larger than a key file can be');
-        return {ok: 1, text: text};
-      });
-    };
+  // The key file the page read, while the program sleeps: its bytes as they
+  // are, NUL bytes and all, or why there are none.
+  kestovan_web_key_file__deps: ['malloc'],
+  kestovan_web_key_file: function (size, read) {
     return Asyncify.handleAsync(function () {
-      return Promise.resolve().then(read).catch(function (error) {
-        return {ok: 0, text: 'cannot read ' + file + ': ' + error.message};
+      return Promise.resolve().then(function () { return Module.readKeyFile(); }).then(function (bytes) {
+        return {ok: 1, bytes: bytes};
+      }, function (error) {
+        return {ok: 0, bytes: new TextEncoder().encode(error.message)};
       }).then(function (result) {
-        HEAP32[fetched >> 2] = result.ok;
-        const size = lengthBytesUTF8(result.text) + 1;
-        const buffer = _malloc(size);
-        stringToUTF8(result.text, buffer, size);
+        HEAP32[read >> 2] = result.ok;
+        HEAP32[size >> 2] = result.bytes.length;
+        const buffer = _malloc(Math.max(1, result.bytes.length));
+        HEAPU8.set(result.bytes, buffer);
         return buffer;
       });
     });
   },
 
+  kestovan_web_watching: function (lastKeyTick) {
+    if (Module.onKestovanWatching) Module.onKestovanWatching(lastKeyTick);
+  },
+
   kestovan_web_ended__deps: ['$kestovanWeb'],
-  kestovan_web_ended: function (ending, reason) {
+  kestovan_web_ended: function (ending, reason, summaryLine, keyFile, keyFileSize) {
     const how = ['game-over', 'error-stop', 'cannot-start', 'failure'][ending];
     const record = kestovanWeb.record();
-    record.ended = {how: how, reason: UTF8ToString(reason)};
-    if (Module.onKestovanEnded) Module.onKestovanEnded(how, record.ended.reason);
+    record.ended = {how: how, reason: UTF8ToString(reason), summary: UTF8ToString(summaryLine)};
+    const keyFileBytes = HEAPU8.slice(keyFile, keyFile + keyFileSize);
+    if (Module.onKestovanEnded) Module.onKestovanEnded(how, record.ended.reason, record.ended.summary, keyFileBytes);
   },
 });
