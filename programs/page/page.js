@@ -107,7 +107,7 @@ var Module = (function () {
     readKeyFile: readKeyFile,
     toggleFullScreen: toggleFullScreen,
     onKestovanPainted: onPainted,
-    onKestovanWatching: function (lastKeyTick) { KestovanWatch.start(Module.kestovanControls, lastKeyTick); },
+    onKestovanWatching: KestovanWatch.start,
     onKestovanEnded: onEnded,
     onAbort: function (what) { showFailure(String(what)); },
   };

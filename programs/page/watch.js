@@ -10,7 +10,7 @@ var KestovanWatch = (function () {
   const position = document.getElementById('watch-position');
   const shownTick = document.getElementById('watch-tick');
   const speeds = Array.from(bar.querySelectorAll('[data-speed]'));
-  let controls = null;
+  const controls = () => Module.kestovanControls;
   let paused = false;
   let sliding = false;
 
@@ -18,17 +18,17 @@ var KestovanWatch = (function () {
     paused = pausedNow;
     pause.textContent = paused ? 'Resume' : 'Pause';
     pause.setAttribute('aria-pressed', String(paused));
-    controls.setPaused(paused);
+    controls().setPaused(paused);
   }
 
   function setSpeed(button) {
     for (const other of speeds) other.setAttribute('aria-pressed', String(other === button));
-    controls.setSpeed(Number(button.dataset.speed));
+    controls().setSpeed(Number(button.dataset.speed));
   }
 
   function watchFrom(tick) {
     KestovanEnding.hide();
-    controls.watchFrom(tick);
+    controls().watchFrom(tick);
   }
 
   function showTick(tick) {
@@ -44,9 +44,9 @@ var KestovanWatch = (function () {
   }
 
   // Shows the bar for a game whose last key enters at `lastKeyTick`, worked
-  // through `pageControls` (the device's setPaused, setSpeed and watchFrom).
-  function start(pageControls, lastKeyTick) {
-    controls = pageControls;
+  // through what `controls` gives: the device's setPaused, setSpeed and
+  // watchFrom.
+  function start(lastKeyTick) {
     position.max = Math.max(1, lastKeyTick);
     pause.addEventListener('click', () => setPaused(!paused));
     restart.addEventListener('click', () => watchFrom(0));

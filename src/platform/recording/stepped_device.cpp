@@ -26,7 +26,10 @@ SteppedDevice::SteppedDevice(Device& window, std::uint32_t startTicks, std::vect
       schedule_(std::move(inputs)) {}
 
 std::optional<Input> SteppedDevice::nextInput() {
-  takeWindowInputs();
+  // A key pressed while the clock catches up with the window's waits until
+  // it has: it enters at the tick it was pressed in, not at one long past.
+  followWindowClock();
+  if (windowElapsedTicks_ <= elapsedTicks_) takeWindowInputs();
   if (schedule_) {
     return schedule_->takeDue(elapsedTicks_);
   }

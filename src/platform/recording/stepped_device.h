@@ -28,7 +28,8 @@ struct PlaybackStopped {};
 //
 // Keys come from the window's keyboard, and each enters the keyboard as the
 // tick after the one it was pressed in begins, at the first poll of that
-// tick: where a headless run's scheduled key enters. Or, playing, they come
+// tick: where a headless run's scheduled key enters. While the clock catches
+// up with the window's, the window's keys wait. Or, playing, they come
 // from a key schedule at its ticks, and of the window's keys only Esc counts.
 class SteppedDevice final : public Device {
  public:

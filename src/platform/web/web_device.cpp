@@ -15,7 +15,8 @@
 extern "C" {
 void kestovan_web_listen();
 void kestovan_web_stop();
-void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, std::uint32_t tick, int blinkShown);
+void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, int firstRow, int rows, std::uint32_t tick,
+                        int blinkShown);
 void kestovan_web_set_bell(const float* samples, int count, int samplesPerSecond);
 void kestovan_web_ring();
 void kestovan_web_sleep(int milliseconds);
@@ -104,6 +105,8 @@ double startSecondsOfDay(std::optional<std::uint32_t> startCentiseconds) {
   return secondsOfDayAtTick(ticksAtTimeOfDay(*startCentiseconds));
 }
 
+std::size_t phaseIndex(BlinkPhase phase) { return phase == BlinkPhase::Shown ? 0 : 1; }
+
 // A bell, a picture or a key the program sleeps through would come late.
 void sleepAtMost(int milliseconds) {
   if (milliseconds > 0) kestovan_web_sleep(milliseconds);
@@ -114,8 +117,8 @@ void sleepAtMost(int milliseconds) {
 WebDevice::WebDevice(std::optional<std::uint32_t> startCentiseconds, PageKeys keys)
     : keys_(keys),
       start_(MonotonicClock::now()),
-      clock_(startSecondsOfDay(startCentiseconds), playingTime().at(start_)),
-      pixels_(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight) {
+      clock_(startSecondsOfDay(startCentiseconds), playingTime().at(start_)) {
+  readClock();
   const std::vector<float> beep = beepSamples();
   kestovan_web_set_bell(beep.data(), static_cast<int>(beep.size()), kBellSamplesPerSecond);
   listening = this;
@@ -127,7 +130,9 @@ WebDevice::~WebDevice() {
   listening = nullptr;
 }
 
-std::uint32_t WebDevice::timerTicks() { return clock_.ticksAt(playingTime().at(MonotonicClock::now())); }
+std::uint32_t WebDevice::timerTicks() { return ticks_; }
+
+void WebDevice::readClock() { ticks_ = clock_.ticksAt(playingTime().at(MonotonicClock::now())); }
 
 std::optional<Input> WebDevice::nextInput() {
   if (pressed_.empty()) return std::nullopt;
@@ -143,10 +148,12 @@ void WebDevice::idle() {
     watchRequest.reset();
     throw WatchFrom{tick};
   }
-  if (!pacer_.waits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) return;
+  readClock();
+  if (!pacer_.waits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
   if (paintPending()) paint(*picture_, blinkPhaseNow());
   const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp();
   sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
+  readClock();
 }
 
 void WebDevice::ending(const Picture& lastPicture) {
@@ -172,14 +179,44 @@ bool WebDevice::paintPending() const {
   return paintedGeneration_ != picture_->generation || blinkChanged;
 }
 
+const std::vector<std::uint32_t>& WebDevice::frameOf(const Picture& picture, BlinkPhase phase) {
+  Frame& frame = frames_[phaseIndex(phase)];
+  if (frame.generation == picture.generation) return frame.pixels;
+  frame.pixels.resize(static_cast<std::size_t>(renderedWidth(picture)) *
+                      static_cast<std::size_t>(renderedHeight(picture)));
+  renderPicture(picture, phase, frame.pixels);
+  toCanvasBytes(frame.pixels);
+  frame.generation = picture.generation;
+  return frame.pixels;
+}
+
+WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width) {
+  const auto rowWidth = static_cast<std::size_t>(width);
+  const int height = static_cast<int>(a.size() / rowWidth);
+  const auto differs = [&](int row) {
+    const auto from = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * rowWidth);
+    return !std::equal(a.begin() + from, a.begin() + from + width, b.begin() + from);
+  };
+  int first = 0;
+  while (first < height && !differs(first)) ++first;
+  int last = height;
+  while (last > first && !differs(last - 1)) --last;
+  return WebDevice::RowSpan{first, last - first};
+}
+
 void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   const int width = renderedWidth(picture);
   const int height = renderedHeight(picture);
-  const std::span<std::uint32_t> pixels(pixels_.data(),
-                                        static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  renderPicture(picture, phase, pixels);
-  toCanvasBytes(pixels);
-  kestovan_web_paint(pixels.data(), width, height, gameTicks_ ? gameTicks_() : 0, phase == BlinkPhase::Shown ? 1 : 0);
+  const std::vector<std::uint32_t>& pixels = frameOf(picture, phase);
+  RowSpan rows{0, height};
+  if (paintedGeneration_ == picture.generation && paintedPhase_ != phase) {
+    if (blinkRows_.generation != picture.generation) {
+      blinkRows_ = {picture.generation, rowsThatDiffer(pixels, frames_[phaseIndex(paintedPhase_)].pixels, width)};
+    }
+    rows = blinkRows_.rows;
+  }
+  kestovan_web_paint(pixels.data(), width, height, rows.first, rows.count, gameTicks_ ? gameTicks_() : 0,
+                     phase == BlinkPhase::Shown ? 1 : 0);
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,7 +43,8 @@ struct WatchFrom {
 // events are handled meanwhile.
 //
 // Keys are handed out as they come; the stepped device that runs the game
-// over this one gives them their ticks.
+// over this one gives them their ticks and moves its clock at its own idle
+// polls, so this clock need only be read at this device's idle polls.
 class WebDevice final : public Device {
  public:
   // The clock starts at the browser's time of day, or at the beginning of
@@ -67,9 +69,16 @@ class WebDevice final : public Device {
   PageKeyDown keyDown(const DomKeyEvent& event);
 
  private:
+  // The program polls the clock all the time, and its long double
+  // arithmetic is slow in WebAssembly: it is read once at each idle poll,
+  // where the time can have passed.
+  void readClock();
   BlinkPhase blinkPhaseNow() const;
   bool paintPending() const;
   void paint(const Picture& picture, BlinkPhase phase);
+  // The canvas's bytes of the picture in `phase`, rendered once for each
+  // generation of the picture.
+  const std::vector<std::uint32_t>& frameOf(const Picture& picture, BlinkPhase phase);
   // When the next tick of the playing time begins, in real time, or the
   // blink changes; nothing while the playing time stands still.
   std::optional<MonotonicClock::time_point> nextWakeUp() const;
@@ -77,6 +86,7 @@ class WebDevice final : public Device {
   PageKeys keys_;
   MonotonicClock::time_point start_;
   TickClock clock_;  // on the playing time
+  std::uint32_t ticks_ = 0;  // as the clock was last read
   std::function<std::uint32_t()> gameTicks_;
 
   std::deque<Input> pressed_;
@@ -86,7 +96,26 @@ class WebDevice final : public Device {
   std::optional<std::uint64_t> paintedGeneration_;
   BlinkPhase paintedPhase_ = BlinkPhase::Shown;
   bool ended_ = false;
-  std::vector<std::uint32_t> pixels_;
+  // Rows [first, first + count) of a frame.
+  struct RowSpan {
+    int first = 0;
+    int count = 0;
+  };
+  // The rows where two frames of `width` pixels a row differ, from the first
+  // such to the last.
+  static RowSpan rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width);
+
+  // A frame for each blink phase: a blink that changes nothing else paints
+  // only the rows where the two differ.
+  struct Frame {
+    std::optional<std::uint64_t> generation;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::array<Frame, 2> frames_;
+  struct {
+    std::optional<std::uint64_t> generation;
+    RowSpan rows;
+  } blinkRows_;  // where the two frames of a generation differ
 };
 
 // Until the page asks to watch the game again; the tick to watch it from.

@@ -26,8 +26,9 @@ mergeInto(LibraryManager.library, {
     listeners: [],
     context2d: null,
     beep: null,   // one beep's samples
+    beepBuffer: null,
     beepRate: 0,
-    audio: null,  // made at the page's first key or click, as browsers ask
+    audio: null,  // made at the first beep, after a key, as browsers ask
     sounding: null,
     silence: null,  // the timer that suspends the audio once a beep is over
     sleeper: null,  // ends the program's sleep early
@@ -37,13 +38,13 @@ mergeInto(LibraryManager.library, {
       return Module.kestovan;
     },
 
-    // The audio is made in a key's or a click's turn, as browsers ask, and
-    // left suspended until a beep sounds: a silent page costs nothing.
+    // The audio is made at the first beep, which only ever follows a key of
+    // the player's, as browsers ask, and is suspended between beeps: a
+    // silent page costs nothing.
     makeAudio: function () {
       if (kestovanWeb.audio) return;
       try {
         kestovanWeb.audio = new AudioContext();
-        kestovanWeb.audio.suspend();
       } catch (error) {
         kestovanWeb.audio = null;  // no sound here: the bell stays silent
       }
@@ -53,13 +54,27 @@ mergeInto(LibraryManager.library, {
       if (kestovanWeb.sleeper) kestovanWeb.sleeper();
     },
 
+    // The device paints from a few frames that stay where they are: each is
+    // wrapped once, until the memory grows and moves them.
+    images: null,
+    imageAt: function (rgba, width, height) {
+      if (!kestovanWeb.images) kestovanWeb.images = new Map();
+      const key = rgba + ' ' + width + ' ' + height;
+      let image = kestovanWeb.images.get(key);
+      if (!image || image.data.buffer !== HEAPU8.buffer) {
+        if (kestovanWeb.images.size > 8) kestovanWeb.images.clear();
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        kestovanWeb.images.set(key, image);
+      }
+      return image;
+    },
+
     onVisibilityChange: function () {
       _kestovan_web_set_hidden(document.hidden ? 1 : 0);
       kestovanWeb.wake();
     },
 
     onKeyDown: function (event) {
-      kestovanWeb.makeAudio();
       kestovanWeb.wake();
       const flags = kestovanWeb.flags;
       const held = (event.shiftKey ? flags.shift : 0) | (event.ctrlKey ? flags.ctrl : 0) |
@@ -81,8 +96,7 @@ mergeInto(LibraryManager.library, {
                               'kestovan_web_set_speed', 'kestovan_web_set_paused', 'kestovan_web_watch_from'],
   kestovan_web_listen: function () {
     kestovanWeb.record();
-    kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['pointerdown', kestovanWeb.makeAudio],
-                             ['visibilitychange', kestovanWeb.onVisibilityChange]];
+    kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['visibilitychange', kestovanWeb.onVisibilityChange]];
     kestovanWeb.listeners.forEach(function (entry) { document.addEventListener(entry[0], entry[1]); });
     _kestovan_web_set_hidden(document.hidden ? 1 : 0);
     const woken = function (control) {
@@ -120,15 +134,18 @@ mergeInto(LibraryManager.library, {
   },
 
   kestovan_web_paint__deps: ['$kestovanWeb'],
-  kestovan_web_paint: function (rgba, width, height, tick, blinkShown) {
+  kestovan_web_paint: function (rgba, width, height, firstRow, rows, tick, blinkShown) {
     const canvas = Module.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      firstRow = 0;
+      rows = height;
     }
-    if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d');
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    kestovanWeb.context2d.putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d', {alpha: false});
+    if (rows > 0) {
+      kestovanWeb.context2d.putImageData(kestovanWeb.imageAt(rgba, width, height), 0, 0, 0, firstRow, width, rows);
+    }
 
     const record = kestovanWeb.record();
     const now = performance.now();
@@ -153,8 +170,12 @@ mergeInto(LibraryManager.library, {
   // A beep that still sounds fades out as the new one starts.
   kestovan_web_ring__deps: ['$kestovanWeb'],
   kestovan_web_ring: function () {
+    kestovanWeb.record().bells += 1;
+    kestovanWeb.makeAudio();
     const audio = kestovanWeb.audio;
     if (!audio || !kestovanWeb.beep) return;
+    // Beeps rung in one go (a burst of keys into a full keyboard) sound as one.
+    if (kestovanWeb.sounding && kestovanWeb.sounding.startedAt === audio.currentTime) return;
     if (audio.state === 'suspended') audio.resume();
     clearTimeout(kestovanWeb.silence);
     const beep_ms = 1000 * kestovanWeb.beep.length / kestovanWeb.beepRate;
@@ -164,15 +185,16 @@ mergeInto(LibraryManager.library, {
       kestovanWeb.sounding.gain.gain.setTargetAtTime(0, audio.currentTime, fade_s / 3);
       kestovanWeb.sounding.source.stop(audio.currentTime + fade_s);
     }
-    const buffer = audio.createBuffer(1, kestovanWeb.beep.length, kestovanWeb.beepRate);
-    buffer.copyToChannel(kestovanWeb.beep, 0);
+    if (!kestovanWeb.beepBuffer) {
+      kestovanWeb.beepBuffer = audio.createBuffer(1, kestovanWeb.beep.length, kestovanWeb.beepRate);
+      kestovanWeb.beepBuffer.copyToChannel(kestovanWeb.beep, 0);
+    }
     const source = audio.createBufferSource();
     const gain = audio.createGain();
-    source.buffer = buffer;
+    source.buffer = kestovanWeb.beepBuffer;
     source.connect(gain).connect(audio.destination);
     source.start();
-    kestovanWeb.sounding = {source: source, gain: gain};
-    kestovanWeb.record().bells += 1;
+    kestovanWeb.sounding = {source: source, gain: gain, startedAt: audio.currentTime};
   },
 
   // The key file the page read, while the program sleeps: its bytes as they

@@ -137,6 +137,19 @@ TEST(SteppedKeyboardTest, AKeyPressedWhileTheTickEndsEntersTheNext) {
   EXPECT_EQ(device.nextInput(), (Input{InputKind::Modifier, {}}));
 }
 
+TEST(SteppedKeyboardTest, AKeyPressedWhileTheClockCatchesUpEntersOnceItHas) {
+  ScriptedWindow window;
+  SteppedDevice device(window);
+  window.ticks += 5;  // the window slept through five ticks
+  window.press(keys::character('a'));
+  idleFor(device, 4);
+  EXPECT_EQ(device.nextInput(), std::nullopt);
+  EXPECT_FALSE(window.keyboard.empty());
+  idleFor(device, 2);  // caught up: taken while waiting for the window's next tick
+  EXPECT_TRUE(window.keyboard.empty());
+  EXPECT_EQ(device.nextInput(), kA);
+}
+
 TEST(SteppedPlaybackTest, HandsOutTheScheduleAtItsTicksFromItsStart) {
   ScriptedWindow window;
   SteppedDevice device(window, 42, {{0, kA}, {2, kB}, {2, kA}});
