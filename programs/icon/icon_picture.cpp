@@ -58,10 +58,10 @@ IconPicture scaledTo(const IconPicture& picture, int size) {
 IconPicture maskableOf(const IconPicture& picture, int size) {
   const IconPicture middle = scaledTo(picture, size / 2);
   const int margin = (size - middle.size) / 2;
-  IconPicture framed{.size = size,
-                     .pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
-                                                         kSkyColour),
-                     .palette = picture.palette};
+  IconPicture framed{
+      .size = size,
+      .pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), kSkyColour),
+      .palette = picture.palette};
   for (int y = 0; y < middle.size; ++y) {
     for (int x = 0; x < middle.size; ++x) {
       framed.pixels[static_cast<std::size_t>((y + margin) * size + x + margin)] = middle.pixel(x, y);

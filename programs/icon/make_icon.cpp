@@ -47,7 +47,8 @@ void writeIcon(const kestovan::icon::IconPicture& icon, const std::filesystem::p
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const IconKind kind = !arguments.empty() && arguments.front() == "--maskable" ? IconKind::Maskable : IconKind::Desktop;
+  const IconKind kind =
+      !arguments.empty() && arguments.front() == "--maskable" ? IconKind::Maskable : IconKind::Desktop;
   if (kind == IconKind::Maskable) arguments.erase(arguments.begin());
   if (arguments.size() < 2) {
     std::cerr << "usage: kestovan_make_icon [--maskable] THEME_FOLDER SIZE...\n";

@@ -90,7 +90,9 @@ class TakenKeys final : public KeyboardWatcher {
   }
 
   // The key file so far, and the summary line last, in a comment.
-  std::string keyFileEndingWith(std::string_view summary) const { return keyFile_ + "# " + std::string(summary) + '\n'; }
+  std::string keyFileEndingWith(std::string_view summary) const {
+    return keyFile_ + "# " + std::string(summary) + '\n';
+  }
 
  private:
   const SteppedDevice& device_;
@@ -98,7 +100,9 @@ class TakenKeys final : public KeyboardWatcher {
   KeyRecorder recorder_;
 };
 
-web::PageEnding endingOf(int exitCode) { return exitCode == 0 ? web::PageEnding::GameOver : web::PageEnding::ErrorStop; }
+web::PageEnding endingOf(int exitCode) {
+  return exitCode == 0 ? web::PageEnding::GameOver : web::PageEnding::ErrorStop;
+}
 
 // A game of the player's own, recorded as it is played.
 int playGame(std::optional<std::uint32_t> startCentiseconds) {

@@ -54,9 +54,15 @@ class PlayingTime {
     return realAnchor_ + std::max(MonotonicClock::duration{}, played - playedAnchor_) / speed_;
   }
 
-  void setSpeed(int speed) { change([&] { speed_ = std::max(1, speed); }); }
-  void setPaused(bool paused) { change([&] { paused_ = paused; }); }
-  void setHidden(bool hidden) { change([&] { hidden_ = hidden; }); }
+  void setSpeed(int speed) {
+    change([&] { speed_ = std::max(1, speed); });
+  }
+  void setPaused(bool paused) {
+    change([&] { paused_ = paused; });
+  }
+  void setHidden(bool hidden) {
+    change([&] { hidden_ = hidden; });
+  }
 
  private:
   bool stands() const { return paused_ || hidden_; }
@@ -190,7 +196,8 @@ const std::vector<std::uint32_t>& WebDevice::frameOf(const Picture& picture, Bli
   return frame.pixels;
 }
 
-WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width) {
+WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                                             int width) {
   const auto rowWidth = static_cast<std::size_t>(width);
   const int height = static_cast<int>(a.size() / rowWidth);
   const auto differs = [&](int row) {
@@ -228,8 +235,7 @@ std::optional<MonotonicClock::time_point> WebDevice::nextWakeUp() const {
   // Only a key changes the text screen of a game played here: its ticks can
   // pass in one go when the next blink or key comes.
   if (textScreen && keys_ == PageKeys::ToTheGame) return blinkChange;
-  std::optional<MonotonicClock::time_point> wakeUp =
-      playingTime().realAt(clock_.nextTickAfter(playingTime().at(now)));
+  std::optional<MonotonicClock::time_point> wakeUp = playingTime().realAt(clock_.nextTickAfter(playingTime().at(now)));
   if (textScreen) wakeUp = wakeUp ? std::min(*wakeUp, blinkChange) : blinkChange;
   return wakeUp;
 }
@@ -268,9 +274,7 @@ void tellGameEnded(PageEnding ending, std::string_view summaryLine, std::string_
 }  // namespace kestovan::web
 
 // The page's controls of the playing time and of the game watched.
-extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_set_speed(int speed) {
-  kestovan::web::playingTime().setSpeed(speed);
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_set_speed(int speed) { kestovan::web::playingTime().setSpeed(speed); }
 extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_set_paused(int paused) {
   kestovan::web::playingTime().setPaused(paused != 0);
 }

@@ -85,7 +85,7 @@ class WebDevice final : public Device {
 
   PageKeys keys_;
   MonotonicClock::time_point start_;
-  TickClock clock_;  // on the playing time
+  TickClock clock_;          // on the playing time
   std::uint32_t ticks_ = 0;  // as the clock was last read
   std::function<std::uint32_t()> gameTicks_;
 
