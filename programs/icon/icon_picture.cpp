@@ -62,10 +62,11 @@ IconPicture maskableOf(const IconPicture& picture, int size) {
       .size = size,
       .pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), kSkyColour),
       .palette = picture.palette};
+  const auto at = [size](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x);
+  };
   for (int y = 0; y < middle.size; ++y) {
-    for (int x = 0; x < middle.size; ++x) {
-      framed.pixels[static_cast<std::size_t>((y + margin) * size + x + margin)] = middle.pixel(x, y);
-    }
+    for (int x = 0; x < middle.size; ++x) framed.pixels[at(x + margin, y + margin)] = middle.pixel(x, y);
   }
   return framed;
 }
