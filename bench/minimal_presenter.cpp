@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 
 namespace {
 

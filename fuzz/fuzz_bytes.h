@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 
 namespace kestovan::fuzz {
 

@@ -36,14 +36,6 @@ std::optional<std::string> readOptions(std::span<const std::string_view> argumen
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> parseWholeNumber(std::string_view text, std::uint32_t smallest, std::uint32_t largest) {
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (value < smallest || value > largest) return std::nullopt;
-  return value;
-}
-
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace kestovan

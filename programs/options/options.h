@@ -30,10 +30,6 @@ using TakeOption = std::function<std::optional<std::string>(std::size_t index, s
 std::optional<std::string> readOptions(std::span<const std::string_view> arguments, std::span<const OptionName> options,
                                        const TakeOption& take);
 
-// A whole number from `smallest` to `largest` in decimal digits, or nothing.
-std::optional<std::uint32_t> parseWholeNumber(std::string_view text, std::uint32_t smallest = 0,
-                                              std::uint32_t largest = UINT32_MAX);
-
 // The text in double quotes, as messages show a value.
 std::string quoted(std::string_view text);
 

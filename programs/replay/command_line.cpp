@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/recording/time_of_day.h"
+#include "platform/screen/ascii_text.h"
 #include "programs/options/options.h"
 
 namespace kestovan::replay {

@@ -28,11 +28,9 @@ namespace {
 // read.
 constexpr std::size_t kLongestFile = std::size_t{64} * 1024;
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+// Blanks around a setting's name and value, and a line end of another
+// system's.
+constexpr std::string_view kSettingBlanks = " \t\r";
 
 // One key of the file: its name, what it does, and how its value reads and
 // writes.
@@ -108,11 +106,11 @@ struct Assignment {
 };
 
 std::optional<Assignment> assignmentIn(std::string_view line) {
-  const std::string_view text = trimmed(line);
+  const std::string_view text = trimmed(line, kSettingBlanks);
   if (text.empty() || text.front() == '#') return std::nullopt;
   const auto equals = text.find('=');
   if (equals == std::string_view::npos) return Assignment{text, {}};
-  return Assignment{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
+  return Assignment{trimmed(text.substr(0, equals), kSettingBlanks), trimmed(text.substr(equals + 1), kSettingBlanks)};
 }
 
 // The file's lines, or nothing with the reason when it exists but cannot be
@@ -199,7 +197,7 @@ void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& ch
       found = true;
     }
     const auto example = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      const std::string_view text = trimmed(line);
+      const std::string_view text = trimmed(line, kSettingBlanks);
       return text.starts_with('#') && sets(text.substr(1));
     });
     if (!found && example != lines.end()) {

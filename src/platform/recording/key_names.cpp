@@ -66,8 +66,6 @@ constexpr int kLetterCount = 26;
 constexpr std::string_view kCharacterPrefix = "Char:";
 constexpr std::string_view kScanCodePrefix = "Scan:";
 
-bool isPrintable(char c) { return c >= ' ' && c <= '~'; }
-
 // Whether the program can tell the two keys apart.
 bool sameForTheProgram(Key a, Key b) {
   return a.character == b.character && (a.character != 0 || a.scanCode == b.scanCode);
@@ -81,23 +79,22 @@ std::optional<std::string_view> afterPrefix(std::string_view word, std::string_v
 }
 
 // A decimal number of one to three digits, from `smallest` to 255.
-std::optional<std::uint8_t> codeNamed(std::string_view digits, int smallest) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  const bool whole = !digits.empty() && digits.size() <= 3 && error == std::errc{} && end == digits.end();
-  if (!whole || value < smallest || value > std::numeric_limits<std::uint8_t>::max()) return std::nullopt;
-  return static_cast<std::uint8_t>(value);
+std::optional<std::uint8_t> codeNamed(std::string_view digits, std::uint32_t smallest) {
+  if (digits.size() > 3) return std::nullopt;
+  const std::optional<std::uint32_t> value =
+      parseWholeNumber(digits, smallest, std::numeric_limits<std::uint8_t>::max());
+  if (!value) return std::nullopt;
+  return static_cast<std::uint8_t>(*value);
 }
 
 // F1..F12, alone or after Shift+, Ctrl+ or Alt+.
 std::optional<Key> functionKeyNamed(std::string_view word) {
   for (const auto& [prefix, shift] : kFunctionKeyShifts) {
     const std::optional<std::string_view> rest = afterPrefix(word, prefix);
-    if (!rest || rest->size() < 2 || rest->size() > 3 || !equalsIgnoringCase(rest->substr(0, 1), "F")) continue;
-    const std::string_view digits = rest->substr(1);
-    if (digits[0] == '0') continue;
-    const std::optional<std::uint8_t> number = codeNamed(digits, 1);
-    if (number && *number <= keys::kFunctionKeyCount) return keys::functionKey(*number, shift);
+    if (!rest || rest->empty() || !equalsIgnoringCase(rest->substr(0, 1), "F")) continue;
+    if (const std::optional<int> number = keys::functionKeyNumber(rest->substr(1))) {
+      return keys::functionKey(*number, shift);
+    }
   }
   return std::nullopt;
 }
@@ -121,7 +118,7 @@ std::optional<Key> codedKeyNamed(std::string_view word) {
 }
 
 std::optional<Key> keyNamed(std::string_view word) {
-  if (word.size() == 1 && isPrintable(word[0])) return keys::character(word[0]);
+  if (word.size() == 1 && isPrintableAscii(word[0])) return keys::character(word[0]);
   if (const auto function = functionKeyNamed(word)) return function;
   for (const NamedKey& named : kNamedKeys) {
     if (equalsIgnoringCase(word, named.name)) return named.key;
@@ -145,7 +142,7 @@ std::string characterToken(std::uint8_t character) {
   // Outside a text, " opens one and # starts a comment.
   if (c == '"') return R"("\"")";
   if (c == '#') return "\"#\"";
-  if (isPrintable(c)) return std::string(1, c);
+  if (isPrintableAscii(c)) return std::string(1, c);
   if (character <= kLetterCount) return std::string(kCtrlPrefix) + static_cast<char>('A' + character - 1);
   return std::string(kCharacterPrefix) + std::to_string(character);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 
 namespace kestovan {
 

@@ -10,6 +10,7 @@
 #include "platform/recording/time_of_day.h"
 #include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan {
 
@@ -26,12 +27,10 @@ struct LineFault {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool isPrintable(char c) { return c >= ' ' && c <= '~'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A byte as a message can show it: itself when printable, else \xHH.
 std::string shownByte(char c) {
-  if (isPrintable(c)) return std::string(1, c);
+  if (isPrintableAscii(c)) return std::string(1, c);
   std::array<char, 5> hex{};
   std::snprintf(hex.data(), hex.size(), "\\x%02X", static_cast<unsigned char>(c));
   return hex.data();
@@ -88,18 +87,12 @@ class LineTokens {
 };
 
 std::uint32_t tickOf(const Token& token) {
-  const auto notDigit = [](char c) { return !isDigit(c); };
-  if (token.quoted || token.text.empty() || std::any_of(token.text.begin(), token.text.end(), notDigit)) {
+  if (token.quoted || token.text.empty() || !std::all_of(token.text.begin(), token.text.end(), isAsciiDigit)) {
     throw LineFault{"expected a tick at the start of the line, found \"" + shownToken(token.text) + "\""};
   }
-  std::uint64_t tick = 0;
-  for (const char digit : token.text) {
-    tick = tick * 10 + static_cast<std::uint64_t>(digit - '0');
-    if (tick > std::numeric_limits<std::uint32_t>::max()) {
-      throw LineFault{"tick " + shownToken(token.text) + " is too large"};
-    }
-  }
-  return static_cast<std::uint32_t>(tick);
+  const std::optional<std::uint32_t> tick = parseWholeNumber(token.text);
+  if (!tick) throw LineFault{"tick " + shownToken(token.text) + " is too large"};
+  return *tick;
 }
 
 void appendInputs(const Token& token, std::uint32_t tick, std::vector<ScheduledInput>& inputs) {
@@ -111,7 +104,7 @@ void appendInputs(const Token& token, std::uint32_t tick, std::vector<ScheduledI
   }
   if (token.text.empty()) throw LineFault{"the empty text \"\" types nothing"};
   for (const char c : token.text) {
-    if (!isPrintable(c)) throw LineFault{"the text holds a character that cannot be typed: " + shownByte(c)};
+    if (!isPrintableAscii(c)) throw LineFault{"the text holds a character that cannot be typed: " + shownByte(c)};
     inputs.push_back({tick, Input{InputKind::Key, keys::character(c)}});
   }
 }

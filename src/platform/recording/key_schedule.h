@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/screen/device.h"
 #include "platform/shared/input_schedule.h"
 
 namespace kestovan {

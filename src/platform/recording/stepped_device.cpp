@@ -33,10 +33,7 @@ std::optional<Input> SteppedDevice::nextInput() {
   if (schedule_) {
     return schedule_->takeDue(elapsedTicks_);
   }
-  if (pressed_.empty() || pressed_.front().tick >= elapsedTicks_) return std::nullopt;
-  const Input input = pressed_.front().input;
-  pressed_.pop_front();
-  return input;
+  return pressed_.takeEntered(elapsedTicks_);
 }
 
 void SteppedDevice::idle() {
@@ -67,7 +64,7 @@ void SteppedDevice::waitForTheWindow() {
 void SteppedDevice::takeWindowInputs() {
   while (const std::optional<Input> input = window_.nextInput()) {
     if (!schedule_) {
-      pressed_.push_back({elapsedTicks_, *input});
+      pressed_.press(elapsedTicks_, *input);
     } else if (isEsc(*input)) {
       throw PlaybackStopped{};
     }

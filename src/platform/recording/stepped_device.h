@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -58,6 +57,7 @@ class SteppedDevice final : public Device {
   void bell() override {
     if (!runningAhead()) window_.bell();
   }
+  void waitingFor(KeyWait wait) override { window_.waitingFor(wait); }
 
  private:
   // Takes what the window's keyboard holds.
@@ -79,8 +79,8 @@ class SteppedDevice final : public Device {
 
   // Playing: the schedule and the next of its inputs.
   std::optional<InputSchedule> schedule_;
-  // Recording: the window's inputs with the tick they came in.
-  std::deque<ScheduledInput> pressed_;
+  // Recording: the window's inputs.
+  PressedInputs pressed_;
 };
 
 }  // namespace kestovan

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/screen/device.h"
+#include "platform/screen/ascii_text.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan {
 
@@ -24,13 +25,10 @@ std::optional<std::uint32_t> parseTimeOfDay(std::string_view text) {
   if (text.size() != 11) return std::nullopt;
   std::uint32_t centiseconds = 0;
   for (std::size_t part = 0; part < kLimits.size(); ++part) {
-    const std::string_view digits = text.substr(part * 3, 2);
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!std::all_of(digits.begin(), digits.end(), isDigit)) return std::nullopt;
     if (part < kSeparators.size() && text[part * 3 + 2] != kSeparators[part]) return std::nullopt;
-    const auto value = static_cast<std::uint32_t>((digits[0] - '0') * 10 + (digits[1] - '0'));
-    if (value >= kLimits[part]) return std::nullopt;
-    centiseconds += value * kCentiseconds[part];
+    const std::optional<std::uint32_t> value = parseWholeNumber(text.substr(part * 3, 2), 0, kLimits[part] - 1);
+    if (!value) return std::nullopt;
+    centiseconds += *value * kCentiseconds[part];
   }
   return centiseconds;
 }

@@ -9,12 +9,6 @@ namespace kestovan {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // "SSSS:OOOO": a hash of the calling file's name and the calling line.
 std::string addressOf(const CallSite& site) {
   std::string_view file = site.file;
@@ -27,6 +21,12 @@ std::string addressOf(const CallSite& site) {
 }
 
 }  // namespace
+
+void Screen::tellWaiting(KeyWait wait) {
+  if (toldWait_ == wait) return;
+  toldWait_ = wait;
+  device_.waitingFor(wait);
+}
 
 void Screen::pollDevice() {
   device_.show(picture_);
@@ -67,6 +67,9 @@ void Screen::discardTypedAhead() {
 }
 
 std::string Screen::readKey() {
+  // The game reads keys without waiting at its menu (the text screen) and on
+  // the battlefield (the graphics screen) alone.
+  tellWaiting(picture_.mode == DisplayMode::Text ? KeyWait::MenuChoice : KeyWait::Battlefield);
   pollDevice();
   if (keyCount_ == 0) {
     const PollStamp stamp{picture_.generation, randomState_, 0};
@@ -74,7 +77,8 @@ std::string Screen::readKey() {
     lastKeyPoll_ = stamp;
     return {};
   }
-  // A key is news: neither kind of poll right after it is a repeat.
+  // A key taken changes what the program does next, so the next poll of
+  // either kind does not count as one of a loop that found nothing new.
   lastKeyPoll_ = kNoPoll;
   lastClockPoll_ = kNoPoll;
   const Key key = waitForKey();
@@ -113,6 +117,7 @@ void Screen::sleepSeconds(std::int32_t seconds) {
   constexpr std::int32_t kLongestTimedSleep = 131071;
   const bool timed = seconds >= 1 && seconds <= kLongestTimedSleep;
   const std::uint32_t waitTicks = timed ? static_cast<std::uint32_t>(18 * seconds + (seconds + 2) / 5) : 0;
+  tellWaiting(KeyWait::AnyKey);
   // Keys typed before the sleep began do not end it.
   pollDevice();
   const std::uint32_t start = device_.timerTicks();
@@ -132,6 +137,7 @@ void Screen::runCommand(std::string_view command, CallSite site) {
     errorStop(kIllegalFunctionCall, site);
   }
   for (const char c : std::string_view{"Press any key to continue . . ."}) putCharacter(static_cast<std::uint8_t>(c));
+  tellWaiting(KeyWait::AnyKey);
   waitForKey();
   endLine();
   if (cursorRow_ == kTextRows) endLine();
@@ -155,6 +161,7 @@ void Screen::errorStop(std::string_view message, CallSite site) {
 void Screen::haltAfterFault(std::string_view fault) {
   if (cursorColumn_ != 1) endLine();
   for (const char c : std::string_view{"Hit any key to return to system"}) putCharacter(static_cast<std::uint8_t>(c));
+  tellWaiting(KeyWait::AnyKey);
   discardTypedAhead();
   waitForKey();
   device_.ending(picture_);

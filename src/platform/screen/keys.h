@@ -1,6 +1,10 @@
 #pragma once
 
-#include "platform/screen/device.h"
+#include <optional>
+#include <string_view>
+
+#include "platform/screen/ascii_text.h"
+#include "platform/screen/input.h"
 
 // The PC BIOS keystrokes the game and its line editor know by name.
 namespace kestovan::keys {
@@ -47,6 +51,19 @@ constexpr Key functionKey(int number, FunctionKeyShift shift = FunctionKeyShift:
   constexpr int kFirstOfTwo[] = {133, 135, 137, 139};
   const int scanCode = number <= 10 ? kFirstOfTen[row] + number - 1 : kFirstOfTwo[row] + number - 11;
   return Key{0, static_cast<std::uint8_t>(scanCode)};
+}
+
+// The number of a function key from the digits of its name, "1" to "12"
+// (no leading zero), or nothing.
+constexpr std::optional<int> functionKeyNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 2 || digits[0] == '0') return std::nullopt;
+  int number = 0;
+  for (const char digit : digits) {
+    if (!isAsciiDigit(digit)) return std::nullopt;
+    number = number * 10 + (digit - '0');
+  }
+  if (number > kFunctionKeyCount) return std::nullopt;
+  return number;
 }
 
 // Whether an extended key's scan code is one of functionKey's 48.

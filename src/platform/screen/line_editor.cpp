@@ -1,11 +1,11 @@
 // Number entry: the line editor of readNumberLine and the reading of the
 // typed line as a number.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 
@@ -27,7 +27,6 @@ struct Reading {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Reads the line left to right with the grammar of a typed number: blanks,
 // a sign, digits with a decimal point, an exponent, blanks.
@@ -54,7 +53,7 @@ class NumberScanner {
   }
   std::size_t skipDigits() {
     const std::size_t start = at_;
-    while (isDigit(peek())) ++at_;
+    while (isAsciiDigit(peek())) ++at_;
     return at_ - start;
   }
 
@@ -274,7 +273,7 @@ class LineEditor {
     }
     for (std::size_t i = text_.size(); i < shownLength_; ++i) screen_.putCharacter(' ');
     shownLength_ = text_.size();
-    start_ = screen_.followed(start_);
+    start_ = screen_.afterScrolling(start_);
   }
 
   void showCursor() { markCursor(); }
@@ -301,6 +300,9 @@ class LineEditor {
 
 float Screen::readNumberLine() {
   for (;;) {
+    // Each entry starts a new number, after "Redo from start" too.
+    toldWait_.reset();
+    tellWaiting(KeyWait::Number);
     EditorPort port(*this);
     const std::string line = LineEditor(port).readLine();
     const Reading reading = NumberScanner(line).read();
@@ -322,13 +324,13 @@ Screen::EditorPort::Spot Screen::EditorPort::cursor() const {
   return {screen_.cursorRow_, screen_.cursorColumn_, screen_.scrolledRows_};
 }
 
-Screen::EditorPort::Spot Screen::EditorPort::followed(const Spot& spot) const {
+Screen::EditorPort::Spot Screen::EditorPort::afterScrolling(const Spot& spot) const {
   const auto scrolledSince = static_cast<int>(screen_.scrolledRows_ - spot.scrolledRows);
   return {std::max(spot.row - scrolledSince, 1), spot.column, screen_.scrolledRows_};
 }
 
 void Screen::EditorPort::moveCursor(const Spot& spot) {
-  const Spot now = followed(spot);
+  const Spot now = afterScrolling(spot);
   screen_.cursorRow_ = now.row;
   screen_.cursorColumn_ = now.column;
   screen_.syncCursor();

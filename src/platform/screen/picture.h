@@ -38,12 +38,17 @@ struct TextCell {
 };
 
 // Everything a display shows: in the graphics mode the pixels through the
-// palette, in the text mode the cells and the cursor.
+// palette, in the text mode the cells and the cursor. The graphics mode's
+// text grid is kept beside its pixels, so that a display can tell in words
+// what the program printed there (the pixels alone do not tell).
 struct Picture {
   DisplayMode mode = DisplayMode::Text;
   std::array<std::uint8_t, kPixelCount> pixels{};
   std::array<Rgb6, kPaletteSize> palette{};
   std::array<TextCell, kCellCount> cells{};
+  // The characters printed on the graphics mode's 40 x 25 text grid, indexed
+  // as cells (cellIndex), as they stand since its last clearing or scroll.
+  std::array<std::uint8_t, kCellCount> graphicsText{};
   int cursorRow = 1;     // text mode cursor, 1..25
   int cursorColumn = 1;  // 1..80
   // Grows with every visible change, so a device can tell whether to redraw.

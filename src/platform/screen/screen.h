@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -249,7 +250,7 @@ class Screen {
     Spot cursor() const;
     // Where `spot` stands now that the window may have scrolled since
     // (row 1 at the highest).
-    Spot followed(const Spot& spot) const;
+    Spot afterScrolling(const Spot& spot) const;
     void moveCursor(const Spot& spot);
     // Combines pixel rows firstPixelRow..7 of the cursor's cell with the text
     // colour by exclusive or, in the graphics mode; the text mode's cursor is
@@ -295,6 +296,9 @@ class Screen {
   [[noreturn]] void haltAfterFault(std::string_view fault);
 
   // Keyboard and clock.
+  // Tells the device what the program waits for, when that changed.
+  void tellWaiting(KeyWait wait);
+  std::optional<KeyWait> toldWait_;
   void pollDevice();
   bool pumpInput();
   Key waitForKey();
@@ -307,8 +311,6 @@ class Screen {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   std::int16_t textColour_ = colours::kLightGrey;
-  // What the text grid of the graphics mode holds, for textRow().
-  std::array<std::uint8_t, kCellCount> graphicsText_{};
 
   std::uint32_t randomState_ = 327680;
 

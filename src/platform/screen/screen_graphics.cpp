@@ -77,7 +77,7 @@ void Screen::clearScreen() {
     picture_.cells.fill(TextCell{' ', textAttribute()});
   } else {
     picture_.pixels.fill(0);
-    graphicsText_.fill(' ');
+    picture_.graphicsText.fill(' ');
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;

@@ -154,8 +154,9 @@ void Screen::scrollTextWindow() {
     constexpr std::size_t kWindowPixels = kRowPixels * kTextWindowRows;
     std::memmove(picture_.pixels.data(), picture_.pixels.data() + kRowPixels, kWindowPixels - kRowPixels);
     std::fill_n(picture_.pixels.begin() + (kWindowPixels - kRowPixels), kRowPixels, 0);
-    std::copy(graphicsText_.begin() + rowCells, graphicsText_.begin() + windowCells, graphicsText_.begin());
-    std::fill_n(graphicsText_.begin() + (windowCells - rowCells), rowCells, ' ');
+    std::copy(picture_.graphicsText.begin() + rowCells, picture_.graphicsText.begin() + windowCells,
+              picture_.graphicsText.begin());
+    std::fill_n(picture_.graphicsText.begin() + (windowCells - rowCells), rowCells, ' ');
   }
   ++scrolledRows_;
   touch();
@@ -175,7 +176,7 @@ void Screen::drawCell(int row, int column, std::uint8_t character) {
         pixelAt(left + x, top + y) = (bits >> (kCellPixels - 1 - x) & 1) != 0 ? colour : 0;
       }
     }
-    graphicsText_[gridIndex(row, column)] = character;
+    picture_.graphicsText[gridIndex(row, column)] = character;
   }
   touch();
 }
@@ -194,8 +195,8 @@ std::string Screen::textRow(int row) const {
   std::string text;
   for (int column = 1; column <= columns(); ++column) {
     const std::size_t index = gridIndex(row, column);
-    text +=
-        static_cast<char>(picture_.mode == DisplayMode::Text ? picture_.cells[index].character : graphicsText_[index]);
+    text += static_cast<char>(picture_.mode == DisplayMode::Text ? picture_.cells[index].character
+                                                                 : picture_.graphicsText[index]);
   }
   return text;
 }

@@ -187,6 +187,11 @@ void SdlDevice::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       handleWindowEvent(event.window);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+      for (const Key key : gamepads_.handle(event)) inputs_.push_back(Input{InputKind::Key, key});
+      break;
     case SDL_RENDER_DEVICE_RESET:
       presenter_.forgetTextures();
       redrawNeeded_ = true;

@@ -8,6 +8,7 @@
 
 #include "platform/screen/device.h"
 #include "platform/sdl/bell_player.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
@@ -32,7 +33,8 @@ class SdlVideo {
 };
 
 // The game's window: the picture stretched to 4:3 and shown as it changes,
-// the keyboard, the PC timer on the local time of day, and the bell.
+// the keyboard and any gamepads, the PC timer on the local time of day, and
+// the bell.
 //
 // Everything runs on the game's thread, inside its polls: show() presents a
 // changed picture at most once per display refresh, and idle() sleeps until
@@ -52,6 +54,7 @@ class SdlDevice final : public Device {
   void bell() override {
     if (bell_) bell_->ring();
   }
+  void waitingFor(KeyWait wait) override { gamepads_.waitingFor(wait); }
 
  private:
   void pumpEvents();
@@ -82,6 +85,7 @@ class SdlDevice final : public Device {
   PicturePresenter presenter_;
   std::optional<BellPlayer> bell_;  // none when muted
   KeyTranslator keys_;
+  Gamepads gamepads_;
   std::deque<Input> inputs_;
 
   MonotonicClock::time_point start_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan {
 

@@ -13,7 +13,8 @@ namespace kestovan {
 // last idle one waits.
 class IdlePacer {
  public:
-  // An input handed to the program is news for the next idle poll.
+  // An input handed to the program is a change: the idle poll after it
+  // does not wait.
   void inputHandedOut() { ++inputs_; }
 
   // Whether the idle poll that finds the timer at `ticks` and the picture at

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 
 namespace kestovan {
 
@@ -46,6 +47,28 @@ class InputSchedule {
  private:
   std::vector<ScheduledInput> inputs_;
   std::size_t next_ = 0;
+};
+
+// Inputs pressed on a real keyboard, for the devices whose games must play
+// again exactly from a key file: each enters the keyboard at the first poll
+// of the tick after the one it was pressed in, where a headless run's input
+// scheduled at that next tick enters. Those of one tick enter in the order
+// pressed.
+class PressedInputs {
+ public:
+  void press(std::uint32_t elapsedTicks, Input input) { pressed_.push_back({elapsedTicks, input}); }
+
+  // The oldest input pressed before tick `elapsedTicks`, taken; nothing
+  // when none is.
+  std::optional<Input> takeEntered(std::uint32_t elapsedTicks) {
+    if (pressed_.empty() || pressed_.front().tick >= elapsedTicks) return std::nullopt;
+    const Input input = pressed_.front().input;
+    pressed_.pop_front();
+    return input;
+  }
+
+ private:
+  std::deque<ScheduledInput> pressed_;  // with the tick each was pressed in
 };
 
 }  // namespace kestovan

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/screen/device.h"
+#include "platform/screen/input.h"
 
 // The PC keyboard as the devices with a real one (the window, the web page)
 // turn its presses into the BIOS's keystrokes: each device names the key

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 
 namespace kestovan {
 

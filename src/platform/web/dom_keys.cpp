@@ -49,18 +49,12 @@ constexpr std::array<std::pair<std::string_view, KeyPlace>, 35> kPlaces{{
     {"Pause", KeyPlace::Pause},
 }};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// "F1".."F12": the key's number, or 0.
-int functionNumber(std::string_view code) {
-  if (code.size() < 2 || code.size() > 3 || code[0] != 'F' || code[1] == '0') return 0;
-  int number = 0;
-  for (const char digit : code.substr(1)) {
-    if (!isDigit(digit)) return 0;
-    number = number * 10 + (digit - '0');
-  }
-  return number <= keys::kFunctionKeyCount ? number : 0;
+// "F1".."F12": the key's number.
+std::optional<int> functionNumber(std::string_view code) {
+  if (!code.starts_with('F')) return std::nullopt;
+  return keys::functionKeyNumber(code.substr(1));
 }
 
 // The place of the key and its label, from the event's code.
@@ -70,12 +64,12 @@ void placeOf(std::string_view code, KeyPress& press) {
   if (code.size() == kLetter.size() + 1 && code.starts_with(kLetter) && isUpperLetter(code.back())) {
     press.place = KeyPlace::Letter;
     press.label = static_cast<unsigned char>(code.back());
-  } else if (code.size() == kDigit.size() + 1 && code.starts_with(kDigit) && isDigit(code.back())) {
+  } else if (code.size() == kDigit.size() + 1 && code.starts_with(kDigit) && isAsciiDigit(code.back())) {
     press.place = KeyPlace::Digit;
     press.label = static_cast<unsigned char>(code.back());
-  } else if (const int number = functionNumber(code); number != 0) {
+  } else if (const std::optional<int> number = functionNumber(code)) {
     press.place = KeyPlace::Function;
-    press.label = number;
+    press.label = *number;
   } else {
     const auto* const place =
         std::find_if(kPlaces.begin(), kPlaces.end(), [&](const auto& entry) { return entry.first == code; });

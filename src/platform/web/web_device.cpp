@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <utility>
 
+#include "platform/recording/key_names.h"
 #include "platform/screen/picture_render.h"
 #include "platform/shared/bell_voice.h"
+#include "platform/shared/screen_words.h"
 
 // The device's side in the page's JavaScript (web_device.js).
 extern "C" {
@@ -21,6 +24,8 @@ void kestovan_web_set_bell(const float* samples, int count, int samplesPerSecond
 void kestovan_web_ring();
 void kestovan_web_sleep(int milliseconds);
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
+void kestovan_web_waiting(int wait, std::uint32_t tick);
+void kestovan_web_words(const char* words);
 char* kestovan_web_key_file(int* size, int* read);
 void kestovan_web_watching(std::uint32_t lastKeyTick);
 void kestovan_web_ended(int ending, const char* reason, const char* summaryLine, const char* keyFile, int keyFileSize);
@@ -169,12 +174,39 @@ void WebDevice::ending(const Picture& lastPicture) {
 
 void WebDevice::bell() { kestovan_web_ring(); }
 
+void WebDevice::waitingFor(KeyWait wait) {
+  pad_.waitingFor(wait);
+  kestovan_web_waiting(static_cast<int>(wait), gameTicks());
+}
+
 PageKeyDown WebDevice::keyDown(const DomKeyEvent& event) {
   const PageKeyDown down = pageKeyDown(event);
-  if (!std::holds_alternative<Input>(down.meaning)) return down;
+  const auto* input = std::get_if<Input>(&down.meaning);
+  if (input == nullptr) return down;
   if (keys_ == PageKeys::Ignored) return {down.meaning, KeyOwner::Browser};
-  if (!ended_) pressed_.push_back(std::get<Input>(down.meaning));
+  press(*input);
   return down;
+}
+
+bool WebDevice::pressNamed(std::string_view name) {
+  const std::optional<Input> input = inputNamed(name);
+  if (input) press(*input);
+  return input.has_value();
+}
+
+void WebDevice::padPressed(PadButton button) {
+  for (const Key key : pad_.pressed(button)) press(Input{InputKind::Key, key});
+}
+
+void WebDevice::press(const Input& input) {
+  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.push_back(input);
+}
+
+void WebDevice::tellWords(const Picture& picture) {
+  std::string words = screenWords(picture);
+  if (words == toldWords_) return;
+  toldWords_ = std::move(words);
+  kestovan_web_words(toldWords_.c_str());
 }
 
 BlinkPhase WebDevice::blinkPhaseNow() const { return blinkPhaseAt(start_, MonotonicClock::now()); }
@@ -222,8 +254,9 @@ void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
     }
     rows = blinkRows_.rows;
   }
-  kestovan_web_paint(pixels.data(), width, height, rows.first, rows.count, gameTicks_ ? gameTicks_() : 0,
+  kestovan_web_paint(pixels.data(), width, height, rows.first, rows.count, gameTicks(),
                      phase == BlinkPhase::Shown ? 1 : 0);
+  if (paintedGeneration_ != picture.generation) tellWords(picture);
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
 }
@@ -316,4 +349,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_key_down(const char* code, cons
   if (down.owner == web::KeyOwner::Browser) return kLeaveToTheBrowser;
   const auto* command = std::get_if<WindowCommand>(&down.meaning);
   return command != nullptr && *command == WindowCommand::ToggleFullScreen ? kKeepAndToggleFullScreen : kKeep;
+}
+
+// The page's on-screen keys: 1 when `name` is a key's, else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_press_named(const char* name) {
+  namespace web = kestovan::web;
+  return web::listening != nullptr && web::listening->pressNamed(name) ? 1 : 0;
+}
+
+// The page's gamepad: `button` a kestovan::PadButton; answers the menu's
+// choice that South would press now, '1' or '2', for the page to show.
+extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_pad_pressed(int button) {
+  namespace web = kestovan::web;
+  using kestovan::PadButton;
+  if (web::listening == nullptr || button < 0 || button > static_cast<int>(PadButton::Right)) return 0;
+  web::listening->padPressed(static_cast<PadButton>(button));
+  return web::listening->menuChoice();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/screen/device.h"
+#include "platform/shared/gamepad_keys.h"
 #include "platform/shared/idle_pacer.h"
 #include "platform/shared/pc_timing.h"
 #include "platform/web/dom_keys.h"
@@ -42,6 +43,12 @@ struct WatchFrom {
 // in the middle of the game's blocking loops (Asyncify), and the page's
 // events are handled meanwhile.
 //
+// The page hears what the game waits for, to offer its on-screen keys, and
+// the words on the screen whenever a painted picture changes them, for its
+// screen reader. Its on-screen keys and a gamepad press the keys they mean
+// as a keydown does, so a game played with them records and replays as a
+// typed one.
+//
 // Keys are handed out as they come; the stepped device that runs the game
 // over this one gives them their ticks and moves its clock at its own idle
 // polls, so this clock need only be read at this device's idle polls.
@@ -64,15 +71,25 @@ class WebDevice final : public Device {
   void show(const Picture& picture) override { picture_ = &picture; }
   void ending(const Picture& lastPicture) override;
   void bell() override;
+  void waitingFor(KeyWait wait) override;
 
   // From the page's key handler: what to do with a keydown event.
   PageKeyDown keyDown(const DomKeyEvent& event);
+  // From the page's on-screen keys: presses the key a key file names so
+  // ("Space", "F1", "7", "Enter", ...); false when the name is no key's.
+  bool pressNamed(std::string_view name);
+  // From the page's gamepad: presses what `button` means now.
+  void padPressed(PadButton button);
+  char menuChoice() const { return pad_.menuChoice(); }
 
  private:
   // The program polls the clock all the time, and its long double
   // arithmetic is slow in WebAssembly: it is read once at each idle poll,
   // where the time can have passed.
   void readClock();
+  void press(const Input& input);
+  void tellWords(const Picture& picture);
+  std::uint32_t gameTicks() const { return gameTicks_ ? gameTicks_() : 0; }
   BlinkPhase blinkPhaseNow() const;
   bool paintPending() const;
   void paint(const Picture& picture, BlinkPhase phase);
@@ -91,6 +108,8 @@ class WebDevice final : public Device {
 
   std::deque<Input> pressed_;
   IdlePacer pacer_;
+  GamepadKeys pad_;
+  std::string toldWords_;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> paintedGeneration_;

@@ -3,8 +3,14 @@
 // page gives it Module.canvas and may give Module.toggleFullScreen,
 // Module.readKeyFile() (a promise of the key file's bytes, or of an Error
 // that says why there are none), Module.onKestovanWatching(lastKeyTick),
-// Module.onKestovanPainted(tick) and Module.onKestovanEnded(how, reason,
-// summaryLine, keyFile).
+// Module.onKestovanPainted(tick), Module.onKestovanEnded(how, reason,
+// summaryLine, keyFile), Module.onKestovanWaiting(wait) (wait one of
+// kestovanWeb.waits) and Module.onKestovanWords(text), the words on the
+// screen whenever they change. While the game listens, it gives the page
+// Module.kestovanPress(name), which presses the key a key file names so and
+// answers whether there is one, and Module.kestovanPadPressed(button), which
+// presses what a gamepad's button (kestovanWeb.padButtons) means now and
+// answers the menu's choice that the south button would press, '1' or '2'.
 //
 // Module.kestovanControls is what the page's controls call: setSpeed(n),
 // setPaused(bool) and watchFrom(tick). The device pauses the playing time
@@ -13,7 +19,8 @@
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
 // at_ms}), `keys`, the inputs the game took ({tick, kind, character,
-// scanCode}), `bells`, the beeps sounded, `firstPicture_ms`, the moment of
+// scanCode}), `waits`, what the game waited for from when ({tick, wait}),
+// `words`, the words on the screen, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
 // the first picture since the page's navigation began, and `ended` ({how,
 // reason, summary}) once the program has ended.
 mergeInto(LibraryManager.library, {
@@ -23,6 +30,9 @@ mergeInto(LibraryManager.library, {
     // (web_device.cpp).
     flags: {shift: 1, ctrl: 2, alt: 4, meta: 8, altGraph: 16, numLock: 32, repeat: 64},
     handling: {leaveToTheBrowser: 0, keep: 1, keepAndToggleFullScreen: 2},
+    // kestovan::KeyWait and kestovan::PadButton, in their order.
+    waits: ['any-key', 'menu', 'number', 'battlefield'],
+    padButtons: ['south', 'east', 'back', 'start', 'up', 'down', 'left', 'right'],
     listeners: [],
     context2d: null,
     beep: null,   // one beep's samples
@@ -34,7 +44,9 @@ mergeInto(LibraryManager.library, {
     sleeper: null,  // ends the program's sleep early
 
     record: function () {
-      if (!Module.kestovan) Module.kestovan = {paints: [], keys: [], bells: 0, firstPicture_ms: null, ended: null};
+      if (!Module.kestovan) {
+        Module.kestovan = {paints: [], keys: [], waits: [], words: '', bells: 0, firstPicture_ms: null, ended: null};
+      }
       return Module.kestovan;
     },
 
@@ -92,10 +104,25 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  kestovan_web_listen__deps: ['$kestovanWeb', 'kestovan_web_key_down', 'kestovan_web_set_hidden',
-                              'kestovan_web_set_speed', 'kestovan_web_set_paused', 'kestovan_web_watch_from'],
+  kestovan_web_listen__deps: ['$kestovanWeb', 'kestovan_web_key_down', 'kestovan_web_press_named',
+                              'kestovan_web_pad_pressed', 'kestovan_web_set_hidden', 'kestovan_web_set_speed',
+                              'kestovan_web_set_paused', 'kestovan_web_watch_from'],
   kestovan_web_listen: function () {
     kestovanWeb.record();
+    Module.kestovanPress = function (name) {
+      const stack = stackSave();
+      const known = _kestovan_web_press_named(allocateUTF8OnStack(name));
+      stackRestore(stack);
+      kestovanWeb.wake();
+      return known === 1;
+    };
+    Module.kestovanPadPressed = function (button) {
+      const index = kestovanWeb.padButtons.indexOf(button);
+      if (index < 0) return '';
+      const choice = String.fromCharCode(_kestovan_web_pad_pressed(index));
+      kestovanWeb.wake();
+      return choice;
+    };
     kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['visibilitychange', kestovanWeb.onVisibilityChange]];
     kestovanWeb.listeners.forEach(function (entry) { document.addEventListener(entry[0], entry[1]); });
     _kestovan_web_set_hidden(document.hidden ? 1 : 0);
@@ -129,6 +156,8 @@ mergeInto(LibraryManager.library, {
 
   kestovan_web_stop__deps: ['$kestovanWeb'],
   kestovan_web_stop: function () {
+    delete Module.kestovanPress;
+    delete Module.kestovanPadPressed;
     kestovanWeb.listeners.forEach(function (entry) { document.removeEventListener(entry[0], entry[1]); });
     kestovanWeb.listeners = [];
   },
@@ -159,6 +188,20 @@ mergeInto(LibraryManager.library, {
   kestovan_web_took_input: function (tick, kind, character, scanCode) {
     kestovanWeb.record().keys.push(
         {tick: tick, kind: kind === 0 ? 'key' : 'modifier', character: character, scanCode: scanCode});
+  },
+
+  kestovan_web_waiting__deps: ['$kestovanWeb'],
+  kestovan_web_waiting: function (wait, tick) {
+    const name = kestovanWeb.waits[wait];
+    kestovanWeb.record().waits.push({tick: tick, wait: name});
+    if (Module.onKestovanWaiting) Module.onKestovanWaiting(name);
+  },
+
+  kestovan_web_words__deps: ['$kestovanWeb'],
+  kestovan_web_words: function (words) {
+    const text = UTF8ToString(words);
+    kestovanWeb.record().words = text;
+    if (Module.onKestovanWords) Module.onKestovanWords(text);
   },
 
   kestovan_web_set_bell__deps: ['$kestovanWeb'],

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/screen/keys.h"
+#include "platform/screen/pc_timer.h"
 #include "support/case_name.h"
 #include "support/temporary_folder.h"
 

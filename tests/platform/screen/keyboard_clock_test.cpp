@@ -301,11 +301,11 @@ const PollCase kPollCases[] = {
     {"EmptyKeyboardTwice", {ReadKey, ReadKey, ReadKey}, 2},
     {"SameClockReadingTwice", {ReadClock, ReadClock, ReadClock}, 2},
     {"EachKindCountsOnItsOwn", {ReadKey, ReadClock, ReadKey, ReadClock}, 2},
-    {"DrawingIsNews", {ReadKey, ReadClock, Draw, ReadKey, ReadClock}, 0},
-    {"RandomNumberIsNews", {ReadKey, ReadClock, DrawRandomNumber, ReadKey, ReadClock}, 0},
-    {"NewReadingIsNews", {ReadClock, NextTick, ReadClock}, 0},
-    {"KeyPollRightAfterAKeyIsNews", {ReadKey, TypeKey, ReadKey, ReadKey, ReadKey}, 1},
-    {"ClockPollRightAfterAKeyIsNews", {ReadClock, ReadClock, TypeKey, ReadKey, ReadClock, ReadClock}, 2},
+    {"DrawingIsAChange", {ReadKey, ReadClock, Draw, ReadKey, ReadClock}, 0},
+    {"RandomNumberIsAChange", {ReadKey, ReadClock, DrawRandomNumber, ReadKey, ReadClock}, 0},
+    {"NewReadingIsAChange", {ReadClock, NextTick, ReadClock}, 0},
+    {"KeyPollRightAfterAKeyWaitsForNothing", {ReadKey, TypeKey, ReadKey, ReadKey, ReadKey}, 1},
+    {"ClockPollRightAfterAKeyWaitsForNothing", {ReadClock, ReadClock, TypeKey, ReadKey, ReadClock, ReadClock}, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Polls, IdlePollTest, ::testing::ValuesIn(kPollCases), CaseName{});
 

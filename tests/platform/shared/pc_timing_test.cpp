@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/screen/device.h"
+#include "platform/screen/pc_timer.h"
 #include "support/case_name.h"
 
 namespace kestovan {

@@ -1,8 +1,12 @@
 // Chromium and a page folder served on 127.0.0.1, for the page's
-// test and its measuring script (bench/web_figures.mjs).
-import {spawn} from 'node:child_process';
+// tests and its measuring script (bench/web_figures.mjs), and the page's
+// pictures against the headless game's.
+import assert from 'node:assert/strict';
+import {execFile, spawn} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import {promisify} from 'node:util';
 
 import puppeteer from 'puppeteer-core';
 
@@ -49,6 +53,26 @@ export function launch(profile) {
   return puppeteer.launch({executablePath: chromium(), headless: true, args});
 }
 
+// A test's browser on a copy of the page folder, with the key files
+// `keyFiles` ({name: text}) beside the page, served in a folder of its own
+// under the system's temporary one (its name starting `kestovan-NAME-`):
+// {work, server, address, browser, page}, and end() ends them all.
+export async function servedPage(pageFolder, keyFiles, name) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `kestovan-${name}-`));
+  const served = path.join(work, 'page');
+  fs.cpSync(pageFolder, served, {recursive: true});
+  for (const [file, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, file), text);
+  const {server, address} = await serve(served);
+  const browser = await launch(path.join(work, 'profile'));
+  const page = await browser.newPage();
+  const end = async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(work, {recursive: true, force: true});
+  };
+  return {work, server, address, browser, page, end};
+}
+
 // Opens the page at `query` and waits for its first picture.
 export async function open(page, address, query) {
   await page.goto(`${address}index.html?${query}`);
@@ -81,4 +105,43 @@ export function rendererSeconds(browser) {
     return false;
   };
   return renderers.filter((renderer) => isOurs(renderer.pid)).reduce((sum, renderer) => sum + renderer.seconds, 0);
+}
+
+// Until the game in `page` has taken `count` inputs and painted a picture in
+// the tick of the last of them or later.
+export async function taken(page, count) {
+  await page.waitForFunction((n) => {
+    const record = Module.kestovan;
+    const last = record.keys[n - 1];
+    return record.keys.length >= n && record.paints.at(-1).tick >= last.tick;
+  }, {timeout: 10000, polling: 20}, count);
+}
+
+// The canvas as it stands and what the game had taken when it was painted,
+// read at one moment.
+function shownPicture(page) {
+  return page.evaluate(() => {
+    const canvas = Module.canvas;
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return {width: canvas.width, height: canvas.height, rgba: btoa(binary), paint: Module.kestovan.paints.at(-1),
+            keys: Module.kestovan.keys};
+  });
+}
+
+// The page's picture against the headless game's with the same inputs at
+// the same ticks, by the page_compare program, its files in the folder
+// `work`; the game started at the time of day `startedAt` (HH:MM:SS.cc).
+export async function expectHeadless(page, {pageCompare, work, startedAt}, what) {
+  const shown = await shownPicture(page);
+  const inputs = path.join(work, 'inputs');
+  const pixels = path.join(work, 'pixels');
+  fs.writeFileSync(inputs, shown.keys.map((k) => `${k.tick} ${k.kind} ${k.character} ${k.scanCode}\n`).join(''));
+  fs.writeFileSync(pixels, Buffer.from(shown.rgba, 'base64'));
+  const compared = await promisify(execFile)(pageCompare, [startedAt, inputs, String(shown.paint.tick), shown.paint.blink,
+                                                           String(shown.width), String(shown.height), pixels])
+                       .catch((failure) => failure);
+  assert.equal(compared.code ?? 0, 0, `${what} at tick ${shown.paint.tick}: ${compared.stdout}${compared.stderr}`);
+  return shown;
 }

@@ -7,14 +7,9 @@
 //
 // Serves a copy of the page folder with Python's http.server on 127.0.0.1.
 import assert from 'node:assert/strict';
-import {execFile} from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import {after, before, test} from 'node:test';
-import {promisify} from 'node:util';
 
-import {launch, open as openPage, rendererSeconds, serve} from './browser.mjs';
+import {expectHeadless, open as openPage, rendererSeconds, servedPage, taken as takenInputs} from './browser.mjs';
 
 const [pageFolder, pageCompare] = process.argv.slice(2);
 const start = '12:00:00.00';
@@ -33,8 +28,8 @@ const keyFiles = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+let session;
 let work;
-let server;
 let address;
 let browser;
 let page;
@@ -51,59 +46,22 @@ async function press(...keys) {
   for (const key of keys) await page.keyboard.press(key);
 }
 
-// Until the game has taken `count` inputs and painted a picture in the tick
-// of the last of them or later.
 async function taken(count) {
-  await waitFor((n) => {
-    const record = Module.kestovan;
-    const last = record.keys[n - 1];
-    return record.keys.length >= n && record.paints.at(-1).tick >= last.tick;
-  }, count);
+  await takenInputs(page, count);
 }
 
-// The canvas as it stands and what the game had taken when it was painted,
-// read at one moment.
-async function shownPicture() {
-  return page.evaluate(() => {
-    const canvas = Module.canvas;
-    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return {width: canvas.width, height: canvas.height, rgba: btoa(binary), paint: Module.kestovan.paints.at(-1),
-            keys: Module.kestovan.keys};
-  });
-}
-
-// The page's picture against the headless game's with the same inputs at
-// the same ticks.
 async function expectHeadlessPicture(what, startedAt = start) {
-  const shown = await shownPicture();
-  const inputs = path.join(work, 'inputs');
-  const pixels = path.join(work, 'pixels');
-  fs.writeFileSync(inputs, shown.keys.map((k) => `${k.tick} ${k.kind} ${k.character} ${k.scanCode}\n`).join(''));
-  fs.writeFileSync(pixels, Buffer.from(shown.rgba, 'base64'));
-  const compared = await promisify(execFile)(pageCompare, [startedAt, inputs, String(shown.paint.tick), shown.paint.blink,
-                                                           String(shown.width), String(shown.height), pixels])
-                       .catch((failure) => failure);
-  assert.equal(compared.code ?? 0, 0, `${what} at tick ${shown.paint.tick}: ${compared.stdout}${compared.stderr}`);
-  return shown;
+  return expectHeadless(page, {pageCompare, work, startedAt}, what);
 }
 
 before(async () => {
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestovan-page-'));
-  const served = path.join(work, 'page');
-  fs.cpSync(pageFolder, served, {recursive: true});
-  for (const [name, text] of Object.entries(keyFiles)) fs.writeFileSync(path.join(served, name), text);
-  ({server, address} = await serve(served));
-  browser = await launch(path.join(work, 'profile'));
-  page = await browser.newPage();
+  session = await servedPage(pageFolder, keyFiles, 'page');
+  ({work, address, browser, page} = session);
   await page.setViewport({width: 1000, height: 600});
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-  if (work) fs.rmSync(work, {recursive: true, force: true});
+  if (session) await session.end();
 });
 
 test('the page shows the picture 4:3 on black, crisp, with the keys under it, and takes the keyboard', async () => {

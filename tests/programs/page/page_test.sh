@@ -1,7 +1,8 @@
 #!/bin/sh
-# A test of the web page in Chromium (page_test.mjs, finished_page_test.mjs).
+# A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs,
+# finished_page_test.mjs).
 #
-#   page_test.sh TEST_SCRIPT PAGE_FOLDER PAGE_COMPARE [KESTOVAN_REPLAY]
+#   page_test.sh TEST PAGE_FOLDER PAGE_COMPARE [KESTOVAN_REPLAY]
 #
 # Exits 77 (skipped) when Chromium, node or python3 is missing, or before
 # `npm ci` in this folder has installed puppeteer-core.
@@ -21,6 +22,6 @@ if [ ! -d "$here/node_modules/puppeteer-core" ]; then
   echo "page_test.sh: puppeteer-core is not installed (npm ci in $here): skipped"
   exit 77
 fi
-script=$1
+test=$1
 shift
-exec node "$here/$script" "$@"
+exec node "$here/$test" "$@"

@@ -1,0 +1,86 @@
+// Gamepads in the page (the Gamepad API's standard mapping): each press of
+// a button the game uses goes to Module.kestovanPadPressed, which presses
+// the keys it means there as the window's gamepad does. The page adds its
+// own two: the south button presses the focused on-screen key, and Back on
+// the battlefield asks before it quits, as the on-screen Quit does.
+//
+// The pads are read at each animation frame while one is connected, and not
+// at all otherwise. A pad plugged in with a button held presses nothing
+// until the button is let go and pressed again; one unplugged presses
+// nothing more.
+var KestovanGamepad = (function () {
+  'use strict';
+  // The standard mapping's buttons the game uses, by their index.
+  const buttons = {0: 'south', 1: 'east', 8: 'back', 9: 'start', 12: 'up', 13: 'down', 14: 'left', 15: 'right'};
+  const arrows = ['up', 'down', 'left', 'right'];
+  const held = new Map();  // a pad's index -> the names of its buttons held
+  let polling = false;
+
+  function standardPads() {
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    return pads.filter(function (pad) { return pad && pad.connected !== false && pad.mapping === 'standard'; });
+  }
+
+  function focusKey(name) {
+    const button = KestovanTouchKeys.panel.querySelector('button[data-key="' + name + '"]');
+    if (button) button.focus();
+  }
+
+  // The quit question: the south button answers with the focused button, the
+  // arrows move between its two, East and Back say no.
+  function answer(button) {
+    const choices = Array.from(KestovanTouchKeys.panel.querySelectorAll('button'));
+    if (button === 'south') {
+      KestovanTouchKeys.pressFocused();
+    } else if (arrows.includes(button)) {
+      const at = choices.indexOf(document.activeElement);
+      choices[(at + 1) % choices.length].focus();
+    } else if (button === 'east' || button === 'back') {
+      choices.at(-1).kestovanAction();
+    }
+  }
+
+  function pressed(button) {
+    if (!Module.kestovanPadPressed) return;
+    const wait = KestovanTouchKeys.waiting();
+    if (wait === 'quit') {
+      answer(button);
+    } else if (button === 'south' && KestovanTouchKeys.pressFocused()) {
+      // the focused on-screen key did it
+    } else if (button === 'back' && wait === 'battlefield') {
+      KestovanTouchKeys.askToQuit().focus();
+    } else {
+      const choice = Module.kestovanPadPressed(button);
+      if (wait === 'menu' && arrows.includes(button)) focusKey(choice);
+    }
+  }
+
+  function poll() {
+    const seen = new Set();
+    for (const pad of standardPads()) {
+      seen.add(pad.index);
+      const before = held.get(pad.index);
+      const now = new Set();
+      for (const [index, name] of Object.entries(buttons)) {
+        if (pad.buttons[index] && pad.buttons[index].pressed) now.add(name);
+      }
+      if (before) now.forEach(function (name) { if (!before.has(name)) pressed(name); });
+      held.set(pad.index, now);
+    }
+    for (const index of Array.from(held.keys())) {
+      if (!seen.has(index)) held.delete(index);
+    }
+    polling = held.size > 0;
+    if (polling) requestAnimationFrame(poll);
+  }
+
+  function start() {
+    if (polling) return;
+    polling = true;
+    requestAnimationFrame(poll);
+  }
+
+  window.addEventListener('gamepadconnected', start);
+  start();
+  return {buttons: buttons};
+})();

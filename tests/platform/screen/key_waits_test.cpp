@@ -1,0 +1,108 @@
+// What the Screen tells its device the program waits for, from the call it
+// is in.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_device.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
+#include "support/case_name.h"
+#include "support/headless_game.h"
+
+namespace kestovan {
+namespace {
+
+using testing::CaseName;
+
+// The headless device, hearing what the program waits for.
+class WaitsHeard final : public Device {
+ public:
+  HeadlessDevice headless;
+  std::vector<KeyWait> waits;
+
+  std::uint32_t timerTicks() override { return headless.timerTicks(); }
+  std::optional<Input> nextInput() override { return headless.nextInput(); }
+  void idle() override { headless.idle(); }
+  void show(const Picture& picture) override { headless.show(picture); }
+  void ending(const Picture& lastPicture) override { headless.ending(lastPicture); }
+  void bell() override { headless.bell(); }
+  void waitingFor(KeyWait wait) override { waits.push_back(wait); }
+};
+
+struct WaitCase {
+  const char* name;
+  const char* typed;  // a key a tick from tick 1 on: \r Enter, \x03 Ctrl+C
+  std::function<void(Screen&)> calls;
+  std::vector<KeyWait> heard;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+void readKeys(Screen& screen, int polls) {
+  for (int i = 0; i < polls; ++i) screen.readKey();
+}
+
+const WaitCase kWaitCases[] = {
+    {"PauseWaitsForAnyKey", " ", [](Screen& s) { s.runCommand("PAUSE"); }, {KeyWait::AnyKey}},
+    {"TimedPauseWaitsForAnyKey", "", [](Screen& s) { s.sleepSeconds(1); }, {KeyWait::AnyKey}},
+    {"KeysReadOnTheTextScreenAreTheMenusChoice", "", [](Screen& s) { readKeys(s, 20); }, {KeyWait::MenuChoice}},
+    {"KeysReadOnTheGraphicsScreenAreTheBattlefields",
+     "",
+     [](Screen& s) {
+       s.setGraphicsMode();
+       readKeys(s, 20);
+     },
+     {KeyWait::Battlefield}},
+    {"TheMenuThenTheBattlefield",
+     "",
+     [](Screen& s) {
+       readKeys(s, 3);
+       s.setGraphicsMode();
+       readKeys(s, 3);
+     },
+     {KeyWait::MenuChoice, KeyWait::Battlefield}},
+    {"EachNumberIsToldAfresh",
+     "45\r50\r",
+     [](Screen& s) {
+       s.setGraphicsMode();
+       s.readNumberLine();
+       s.readNumberLine();
+       readKeys(s, 3);
+     },
+     {KeyWait::Number, KeyWait::Number, KeyWait::Battlefield}},
+    {"RedoFromStartIsANewNumber",
+     "x\r5\r",
+     [](Screen& s) {
+       s.setGraphicsMode();
+       s.readNumberLine();
+     },
+     {KeyWait::Number, KeyWait::Number}},
+    {"TheErrorStopWaitsForAnyKey",
+     "\x03 ",
+     [](Screen& s) {
+       s.setGraphicsMode();
+       s.readNumberLine();
+     },
+     {KeyWait::Number, KeyWait::AnyKey}},
+};
+
+class KeyWaitTest : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(KeyWaitTest, TheDeviceHearsWhatTheProgramWaitsFor) {
+  WaitsHeard device;
+  device.headless.setTickLimit(1000);
+  std::uint32_t tick = 1;
+  for (const char c : std::string(GetParam().typed)) device.headless.scheduleKey(tick++, keys::character(c));
+  Screen screen(device);
+  testing::endingOf([&] { GetParam().calls(screen); });
+  EXPECT_EQ(device.waits, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, KeyWaitTest, ::testing::ValuesIn(kWaitCases), CaseName{});
+
+}  // namespace
+}  // namespace kestovan
