@@ -314,7 +314,13 @@ test('a screen reader finds the title, the menu, the angle\'s question and the e
 
 test('the words are told once for each change, never at a blink', async () => {
   await page.setViewport(desktop);
-  await openPage(page, address, `start=${start}&play=at-the-number.keys`);
+  // Played, not watched: a watched game takes none of the watcher's keys.
+  await openPage(page, address, `start=${start}`);
+  await page.keyboard.press('Space');
+  await taken(page, 1);
+  await page.keyboard.press('Digit2');
+  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'battlefield');
+  await page.keyboard.press('F1');
   await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
   await expectSpoken('Angle:');
   await page.evaluate(() => {
