@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ScheduledInput& input : schedule->inputs) {
       const auto written = kestovan::parseKeySchedule(kestovan::inputLine(input));
       const auto* readBack = std::get_if<KeySchedule>(&written);
-      if (readBack == nullptr || readBack->inputs.size() != 1 || !sameForTheProgram(readBack->inputs.front(), input)) {
+      if (readBack == nullptr || readBack->inputs.size() != 1 || !sameForTheProgram(*readBack->inputs.begin(), input)) {
         finding("an input does not read back from its line");
       }
     }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/screen/ascii_text.h"
+
 namespace kestovan {
 
 std::optional<std::string> readOptions(std::span<const std::string_view> arguments, std::span<const OptionName> options,
@@ -11,12 +13,18 @@ std::optional<std::string> readOptions(std::span<const std::string_view> argumen
   std::vector<bool> given(options.size());
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
+    // The end of the options: what follows would be other arguments, and
+    // the programs take none.
+    if (argument == kEndOfOptions) {
+      if (i + 1 < arguments.size()) return "unexpected argument " + quotedText(arguments[i + 1]);
+      return std::nullopt;
+    }
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const auto option = std::ranges::find(options, name, &OptionName::name);
     if (option == options.end()) {
       return (argument.starts_with("-") && argument != "-" ? "unknown option " : "unexpected argument ") +
-             quoted(argument);
+             quotedText(argument);
     }
     std::string_view value;
     if (option->value == OptionValue::None) {
@@ -35,7 +43,5 @@ std::optional<std::string> readOptions(std::span<const std::string_view> argumen
   }
   return std::nullopt;
 }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace kestovan

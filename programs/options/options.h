@@ -23,14 +23,15 @@ struct OptionName {
 // an option without one); says what is wrong with the value, if anything.
 using TakeOption = std::function<std::optional<std::string>(std::size_t index, std::string_view value)>;
 
+// Ends the options; nothing may follow it, since the programs take no other
+// arguments.
+inline constexpr std::string_view kEndOfOptions = "--";
+
 // Reads the arguments that follow a program's name by the usual conventions:
 // options only, each at most once, an option's value following it as the
-// next argument or after "=". Returns the line that says what is wrong with
+// next argument or after "=", and "--" ending them. Returns the line that says what is wrong with
 // the first bad argument, or nothing when every one was taken.
 std::optional<std::string> readOptions(std::span<const std::string_view> arguments, std::span<const OptionName> options,
                                        const TakeOption& take);
-
-// The text in double quotes, as messages show a value.
-std::string quoted(std::string_view text);
 
 }  // namespace kestovan

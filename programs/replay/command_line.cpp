@@ -45,11 +45,11 @@ std::optional<std::string> apply(Option option, std::string_view value, CommandL
       return std::nullopt;
     case Option::Start:
       commandLine.startCentiseconds = parseTimeOfDay(value);
-      if (!commandLine.startCentiseconds) return name + " wants a time of day HH:MM:SS.cc, not " + quoted(value);
+      if (!commandLine.startCentiseconds) return name + " wants a time of day HH:MM:SS.cc, not " + quotedText(value);
       return std::nullopt;
     case Option::MaxTicks:
       settings.maxTicks = parseWholeNumber(value);
-      if (!settings.maxTicks) return name + " wants a whole number of ticks, not " + quoted(value);
+      if (!settings.maxTicks) return name + " wants a whole number of ticks, not " + quotedText(value);
       return std::nullopt;
     case Option::Keys:
       return setPath(name, value, commandLine.keyFile);

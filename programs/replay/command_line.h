@@ -12,16 +12,19 @@
 namespace kestovan::replay {
 
 inline constexpr std::string_view kUsage =
-    "usage: kestovan-replay [--start HH:MM:SS.cc] [--keys FILE] [--trace FILE] [--frames DIR]\n"
-    "                       [--final FILE] [--gif FILE] [--max-ticks N]\n"
-    "Runs the game headless from the time of day given (else the key file's start line, else\n"
-    "12:00:00.00) with the keys of FILE (- for standard input) and writes a JSON Lines trace, a\n"
-    "PNG picture of every tick, the final picture and an animated GIF, as asked; one of the\n"
-    "trace, the final picture and the GIF may be - for standard output. An existing file is\n"
-    "replaced only once its successor is whole.\n"
-    "Prints outcome=won|lost|quit frames=N ticks=M (on standard error when an output takes\n"
-    "standard output).\n"
-    "Exit code: the game's own (0) when it ended, 2 for a bad argument or file, 3 at --max-ticks.\n";
+    "usage: kestovan-replay [--start HH:MM:SS.cc] [--keys FILE] [--trace FILE]\n"
+    "                       [--frames DIR] [--final FILE] [--gif FILE]\n"
+    "                       [--max-ticks N]\n"
+    "Runs the game headless from the time of day given (else the key file's start\n"
+    "line, else 12:00:00.00) with the keys of FILE (- for standard input) and writes\n"
+    "a JSON Lines trace, a PNG picture of every tick, the final picture and an\n"
+    "animated GIF, as asked; one of the trace, the final picture and the GIF may be\n"
+    "- for standard output. An existing file is replaced only once its successor is\n"
+    "whole.\n"
+    "Prints outcome=won|lost|quit frames=N ticks=M (on standard error when an output\n"
+    "takes standard output).\n"
+    "Exit code: the game's own (0) when it ended, 2 for a bad argument or file, 3 at\n"
+    "--max-ticks.\n";
 
 struct CommandLine {
   ReplaySettings settings;  // without the keys and the start, which the key file may give

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
+#include "platform/screen/ascii_text.h"
 
 namespace kestovan::replay {
 
@@ -89,7 +90,7 @@ bool isAFrame(const NamedFile& file, const NamedFile& frames) {
 void refuseUnlessFolder(const fs::path& folder) {
   std::error_code error;
   if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
-    throw ReplayError("cannot write the frames into " + folder.string() + ": it is no folder");
+    throw ReplayError("cannot write the frames into " + shownText(folder.string(), Shown::Whole) + ": it is no folder");
   }
 }
 
@@ -99,7 +100,7 @@ void checkTargets(const std::vector<NamedFile>& files) {
     if (file.option == "--frames") {
       refuseUnlessFolder(file.path);
     } else {
-      refuseUnlessRegularFile(file.path);
+      refuseUnlessOutputPlace(file.path);
     }
   }
 }
@@ -122,6 +123,17 @@ void checkRoles(const std::vector<NamedFile>& files) {
 }
 
 }  // namespace
+
+void nameStandardOutputAsSuch(CommandLine& commandLine) {
+  ReplaySettings& settings = commandLine.settings;
+  struct stat output {};
+  if (::fstat(STDOUT_FILENO, &output) != 0) return;
+  for (auto* path : {&settings.tracePath, &settings.finalPicturePath, &settings.gifPath}) {
+    struct stat named {};
+    if (!*path || **path == kStandardStream || ::stat((*path)->c_str(), &named) != 0) continue;
+    if (named.st_dev == output.st_dev && named.st_ino == output.st_ino) *path = std::string(kStandardStream);
+  }
+}
 
 void checkFiles(const CommandLine& commandLine) {
   const std::vector<NamedFile> files = namedFiles(commandLine);

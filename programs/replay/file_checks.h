@@ -12,4 +12,9 @@ namespace kestovan::replay {
 // FileWriteError with the line that says why.
 void checkFiles(const CommandLine& commandLine);
 
+// An output named by another name of standard output (/dev/stdout, or the
+// file that standard output goes into) is taken as "-", so that it is written
+// there and the summary line goes where it cannot be lost.
+void nameStandardOutputAsSuch(CommandLine& commandLine);
+
 }  // namespace kestovan::replay

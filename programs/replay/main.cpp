@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files/output_file.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    nameStandardOutputAsSuch(commandLine);
     checkFiles(commandLine);
     ReplaySettings& settings = commandLine.settings;
     if (commandLine.keyFile) {
@@ -61,13 +63,14 @@ int main(int argc, char** argv) {
       if (schedule.startCentiseconds) settings.startCentiseconds = *schedule.startCentiseconds;
     }
     if (commandLine.startCentiseconds) settings.startCentiseconds = *commandLine.startCentiseconds;
-    const ReplayResult result = runReplay(settings);
     // Standard output that carries an output file is no place for the line.
     const int summaryStream = takesStandardOutput(settings) ? STDERR_FILENO : STDOUT_FILENO;
+    const bool tickLimitGiven = settings.maxTicks.has_value();
+    const ReplayResult result = runReplay(std::move(settings));
     if (const int error = kestovan::writeToDescriptor(summaryStream, summaryLine(result.summary) + '\n')) {
       return fail(std::string("cannot write the summary line: ") + std::strerror(error));
     }
-    if (result.end == RunEnd::TickLimit && !settings.maxTicks) {
+    if (result.end == RunEnd::TickLimit && !tickLimitGiven) {
       std::cerr << "kestovan-replay: the game had not ended an hour after its last key; stopped there\n";
     }
     return exitCodeOf(result);

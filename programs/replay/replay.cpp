@@ -81,7 +81,7 @@ class PictureOutputs {
       if (error) throw FileWriteError("cannot write " + framesDirectory_->string() + ": " + error.message());
     }
     // Written only at the end, but refused before the run.
-    if (finalPicturePath_ && *finalPicturePath_ != kStandardStream) refuseUnlessRegularFile(*finalPicturePath_);
+    if (finalPicturePath_ && *finalPicturePath_ != kStandardStream) refuseUnlessOutputPlace(*finalPicturePath_);
     if (settings.gifPath) {
       gifFile_ = openOutput(*settings.gifPath);
       try {
@@ -151,17 +151,16 @@ class PictureOutputs {
 
 std::uint32_t tickLimitOf(const ReplaySettings& settings) {
   if (settings.maxTicks) return *settings.maxTicks;
-  const std::uint32_t lastKeyTick =
-      settings.keys.empty() ? 0 : std::ranges::max(settings.keys, {}, &ScheduledInput::tick).tick;
+  const std::uint32_t lastKeyTick = settings.keys.lastTick();
   return lastKeyTick + std::min(kTicksPerHour, std::numeric_limits<std::uint32_t>::max() - lastKeyTick);
 }
 
 }  // namespace
 
-ReplayResult runReplay(const ReplaySettings& settings) {
-  HeadlessDevice device(ticksAtTimeOfDay(settings.startCentiseconds));
-  for (const ScheduledInput& input : settings.keys) device.schedule(input.tick, input.input);
-  device.setTickLimit(tickLimitOf(settings));
+ReplayResult runReplay(ReplaySettings settings) {
+  const std::uint32_t tickLimit = tickLimitOf(settings);
+  HeadlessDevice device(ticksAtTimeOfDay(settings.startCentiseconds), std::move(settings.keys));
+  device.setTickLimit(tickLimit);
 
   const std::unique_ptr<OutputFile> traceFile = settings.tracePath ? openOutput(*settings.tracePath) : nullptr;
   RunRecorder recorder(device, traceFile ? &traceFile->stream() : nullptr);

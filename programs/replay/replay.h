@@ -24,7 +24,7 @@ class ReplayError : public std::runtime_error {
 
 struct ReplaySettings {
   std::uint32_t startCentiseconds = kNoonCentiseconds;  // time of day at the program's start
-  std::vector<ScheduledInput> keys;
+  CompactInputs keys;
   // The run stops after this many ticks if the program has not ended; by
   // default an hour of game time after the last key, since a program left
   // waiting for a key would wait for ever.
@@ -53,7 +53,7 @@ struct ReplayResult {
 // Same settings, same outputs, byte for byte. Each output file takes the place
 // of an earlier one only once it is whole, at the end of the run. Throws
 // FileWriteError when an output cannot be written, or ReplayError.
-ReplayResult runReplay(const ReplaySettings& settings);
+ReplayResult runReplay(ReplaySettings settings);
 
 // The replay's exit code: the program's own when it ended, 3 at the tick
 // limit.

@@ -53,7 +53,7 @@ std::optional<std::string> apply(Option option, std::string_view value, Kestovan
     case Option::Window:
       window.size = parseWindowSize(value);
       if (!window.size) {
-        return nameOf(option) + " wants " + std::string(kWindowSizeForm) + ", not " + quoted(value);
+        return nameOf(option) + " wants " + std::string(kWindowSizeForm) + ", not " + quotedText(value);
       }
       return std::nullopt;
     case Option::Record:
@@ -64,7 +64,7 @@ std::optional<std::string> apply(Option option, std::string_view value, Kestovan
       const std::optional<std::uint32_t> speed = parseWholeNumber(value, 1, kFastestPlayback);
       if (!speed) {
         return nameOf(option) + " wants a whole number from 1 to " + std::to_string(kFastestPlayback) + ", not " +
-               quoted(value);
+               quotedText(value);
       }
       window.clockSpeed = *speed;
       return std::nullopt;

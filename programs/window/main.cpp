@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,8 +82,9 @@ int recordGame(const KestovanSettings& settings) {
   return reportSummary(summary, exitCode);
 }
 
-int playKeyFile(const KestovanSettings& settings) {
-  KeySchedule schedule = readKeyFile(settings.playFile->string());  // refused before the window opens
+int playKeyFile(const KestovanSettings& settings, int standardInput) {
+  // Refused before the window opens.
+  KeySchedule schedule = readKeyFile(settings.playFile->string(), standardInput);
   sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
                        std::move(schedule.inputs));
@@ -93,9 +93,9 @@ int playKeyFile(const KestovanSettings& settings) {
   return reportSummary(frames.summaryAt(device.elapsedTicks()), exitCode);
 }
 
-int playGame(const KestovanSettings& settings) {
+int playGame(const KestovanSettings& settings, int standardInput) {
   if (settings.recordFile) return recordGame(settings);
-  if (settings.playFile) return playKeyFile(settings);
+  if (settings.playFile) return playKeyFile(settings, standardInput);
   sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   try {
     return runKestovan(window);
@@ -104,27 +104,28 @@ int playGame(const KestovanSettings& settings) {
   }
 }
 
-int run(std::span<const std::string_view> arguments) {
-  // The settings file lies beneath the command line; what is wrong with it is
-  // told only when the game is to be played.
-  KestovanSettings kept;
-  kept.settingsFile = settingsFilePath();
-  std::ostringstream settingsProblems;
-  if (kept.settingsFile) readSettingsFile(*kept.settingsFile, settingsProblems).applyTo(kept.window);
-  const auto parsed = parseKestovanCommandLine(arguments, kept);
-  if (const auto* error = std::get_if<std::string>(&parsed)) return fail(*error + " (see --help)", kBadArgumentOrFile);
-  const KestovanCommand& command = std::get<KestovanCommand>(parsed);
-  switch (command.action) {
+// `standardInput` is the descriptor that --play - reads, -1 when standard
+// input was closed.
+int run(std::span<const std::string_view> arguments, int standardInput) {
+  // A bad command line, --help and --version read no settings: a settings
+  // file that cannot be read must not keep them from answering.
+  const auto given = parseKestovanCommandLine(arguments);
+  if (const auto* error = std::get_if<std::string>(&given)) return fail(*error + " (see --help)", kBadArgumentOrFile);
+  switch (std::get<KestovanCommand>(given).action) {
     case Action::ShowHelp:
       return print(kKestovanUsage, "standard output", 0);
     case Action::ShowVersion:
       return print("kestovan " KESTOVAN_VERSION "\n", "standard output", 0);
     case Action::PlayGame:
-      std::cerr << settingsProblems.str();
       break;
   }
+  // The settings file lies beneath the command line.
+  KestovanSettings kept;
+  kept.settingsFile = settingsFilePath();
+  if (kept.settingsFile) readSettingsFile(*kept.settingsFile, std::cerr).applyTo(kept.window);
+  const KestovanCommand command = std::get<KestovanCommand>(parseKestovanCommandLine(arguments, kept));
   try {
-    return playGame(command.settings);
+    return playGame(command.settings, standardInput);
   } catch (const KeyFileRefused& error) {
     return fail(error.what(), kBadArgumentOrFile);
   } catch (const FileWriteError& error) {
@@ -139,7 +140,8 @@ int run(std::span<const std::string_view> arguments) {
 
 int main(int argc, char** argv) {
   // The record file must not take the place of a closed standard stream.
-  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) kestovan::holdPlaceIfClosed(stream);
+  const bool standardInputClosed = kestovan::holdPlaceIfClosed(STDIN_FILENO);
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) kestovan::holdPlaceIfClosed(stream);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return kestovan::run(arguments);
+  return kestovan::run(arguments, standardInputClosed ? -1 : STDIN_FILENO);
 }

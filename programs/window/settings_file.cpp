@@ -2,15 +2,17 @@
 // at every start and updated in place when the player changes the window.
 #include "programs/window/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -25,7 +27,7 @@ namespace kestovan {
 namespace {
 
 // Far above any settings a person writes; the rest of a longer file is not
-// read.
+// read, and such a file is never written again.
 constexpr std::size_t kLongestFile = std::size_t{64} * 1024;
 
 // Blanks around a setting's name and value, and a line end of another
@@ -113,25 +115,84 @@ std::optional<Assignment> assignmentIn(std::string_view line) {
   return Assignment{trimmed(text.substr(0, equals), kSettingBlanks), trimmed(text.substr(equals + 1), kSettingBlanks)};
 }
 
-// The file's lines, or nothing with the reason when it exists but cannot be
-// read; a missing file has no lines.
+// The file's lines, or the reason when it exists but cannot be read; a
+// missing file has no lines. Only a file read whole may be written again.
 struct FileLines {
   std::vector<std::string> lines;
+  bool byteOrderMark = false;  // before the first line, kept when the file is written
   std::optional<std::string> unreadable;
+  bool readWhole = true;
 };
 
+std::string shownName(const std::filesystem::path& file) { return shownText(file.string(), Shown::Whole); }
+
+std::string cannotRead(const std::filesystem::path& file, std::string_view reason) {
+  return "cannot read " + shownName(file) + ": " + std::string(reason);
+}
+
+// Closes the file however the reading ends.
+class OpenedForReading {
+ public:
+  // Never waits: a pipe in the file's place has no writer to wait for.
+  explicit OpenedForReading(const std::filesystem::path& file)
+      : descriptor_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {}
+  OpenedForReading(const OpenedForReading&) = delete;
+  OpenedForReading& operator=(const OpenedForReading&) = delete;
+  ~OpenedForReading() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// What a read of the file gave: up to kLongestFile bytes, whether there was
+// more, or why a read failed.
+struct ReadBytes {
+  std::string bytes;
+  bool more = false;
+  std::optional<std::string> failure;
+};
+
+ReadBytes bytesOf(int descriptor) {
+  ReadBytes read{std::string(kLongestFile + 1, '\0'), false, std::nullopt};
+  std::size_t count = 0;
+  while (count < read.bytes.size()) {
+    const ssize_t got = ::read(descriptor, read.bytes.data() + count, read.bytes.size() - count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {{}, false, std::strerror(errno)};
+    if (got == 0) break;
+    count += static_cast<std::size_t>(got);
+  }
+  read.more = count > kLongestFile;
+  read.bytes.resize(std::min(count, kLongestFile));
+  return read;
+}
+
 FileLines linesOf(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error) && !error) return {};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {{}, "cannot read " + file.string() + ": " + std::strerror(errno)};
-  std::string bytes(kLongestFile, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return {{}, "cannot read " + file.string() + ": " + std::strerror(errno)};
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  const OpenedForReading opened(file);
+  if (opened.descriptor() < 0) {
+    if (errno == ENOENT) return {};
+    return {{}, false, cannotRead(file, std::strerror(errno)), false};
+  }
+  if (const std::string problem = problemUnlessRegularFile(opened.descriptor()); !problem.empty()) {
+    return {{}, false, cannotRead(file, problem), false};
+  }
+  const ReadBytes read = bytesOf(opened.descriptor());
+  if (read.failure) return {{}, false, cannotRead(file, *read.failure), false};
+  std::string_view bytes = read.bytes;
   FileLines result;
-  std::istringstream text(bytes);
-  for (std::string line; std::getline(text, line);) result.lines.push_back(line);
+  result.byteOrderMark = bytes.starts_with(kUtf8ByteOrderMark);
+  bytes = withoutByteOrderMark(bytes);
+  result.readWhole = !read.more;
+  // Of a file cut short only the whole lines count.
+  if (read.more) bytes = bytes.substr(0, bytes.find_last_of('\n') + 1);
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+    result.lines.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  }
   return result;
 }
 
@@ -157,29 +218,31 @@ KeptSettings readSettingsFile(const std::filesystem::path& file, std::ostream& p
     problems << "kestovan: " << *fileLines.unreadable << "; the settings are left at their defaults\n";
     return {};
   }
+  if (!fileLines.readWhole) {
+    problems << "kestovan: " << shownName(file) << " is longer than " << kLongestFile / 1024
+             << " KB; only the lines before that are read\n";
+  }
   KeptSettings settings;
   for (std::size_t number = 1; number <= fileLines.lines.size(); ++number) {
     const auto assignment = assignmentIn(fileLines.lines[number - 1]);
     if (!assignment) continue;
-    const std::string where = "kestovan: " + file.string() + ":" + std::to_string(number) + ": ";
+    const std::string where = "kestovan: " + shownName(file) + ":" + std::to_string(number) + ": ";
     const Key* key = keyNamed(assignment->name);
     if (key == nullptr) {
-      problems << where << "unknown setting \"" << assignment->name << "\", ignored\n";
+      problems << where << "unknown setting " << quotedText(assignment->name) << ", ignored\n";
     } else if (!key->read(assignment->value, settings)) {
-      problems << where << "\"" << assignment->value << "\" is no value for " << key->name << " (" << key->wants
+      problems << where << quotedText(assignment->value) << " is no value for " << key->name << " (" << key->wants
                << "), ignored\n";
     }
   }
   return settings;
 }
 
-void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& changes, std::ostream& problems) {
-  FileLines fileLines = linesOf(file);
-  if (fileLines.unreadable) {
-    problems << "kestovan: " << *fileLines.unreadable << "; the settings were not saved\n";
-    return;
-  }
-  std::vector<std::string>& lines = fileLines.lines;
+namespace {
+
+// The file's lines with the changes made: the lines of the keys it has get
+// the new values, and a key it lacks is added with a comment.
+void makeChanges(std::vector<std::string>& lines, const KeptSettings& changes) {
   if (lines.empty()) lines.emplace_back("# KESTOVAN's settings; the command line overrides them for one run.");
   for (const Key& key : keys()) {
     const std::optional<std::string> value = key.write(changes);
@@ -208,14 +271,63 @@ void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& ch
     lines.emplace_back(key.help);
     lines.push_back(value ? lineOf(key, *value) : "# " + lineOf(key, std::string(key.example)));
   }
+}
 
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
+// An advisory lock on a file beside the settings file, held while it lives:
+// windows that change the settings at once take turns, each reading the file
+// as the one before left it. The lock file itself is left in place, since
+// removing it would let two windows lock two different files.
+class SettingsLock {
+ public:
+  explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
+    descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor_ < 0) failWithErrno();
+    int locked = 0;
+    do {
+      locked = ::flock(descriptor_, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      const int error = errno;
+      ::close(descriptor_);
+      errno = error;
+      failWithErrno();
+    }
+  }
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+  ~SettingsLock() { ::close(descriptor_); }
+
+ private:
+  [[noreturn]] void failWithErrno() const {
+    throw FileWriteError("cannot lock " + shownText(name_, Shown::Whole) + ": " + std::strerror(errno));
+  }
+
+  std::string name_;
+  int descriptor_ = -1;
+};
+
+void changeUnderLock(const std::filesystem::path& file, const KeptSettings& changes) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
+  if (error) throw FileWriteError("cannot make " + shownName(file.parent_path()) + ": " + error.message());
+  const SettingsLock lock(file);
+  FileLines fileLines = linesOf(file);
+  if (fileLines.unreadable) throw FileWriteError(*fileLines.unreadable);
+  if (!fileLines.readWhole) {
+    throw FileWriteError(shownName(file) + " is longer than " + std::to_string(kLongestFile / 1024) +
+                         " KB and is left as it is");
+  }
+  makeChanges(fileLines.lines, changes);
+  std::string bytes(fileLines.byteOrderMark ? kUtf8ByteOrderMark : "");
+  for (const std::string& line : fileLines.lines) bytes += line + "\n";
+  writeWholeFile(file, bytes);
+}
+
+}  // namespace
+
+void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& changes, std::ostream& problems) {
   try {
-    if (error) throw FileWriteError("cannot make " + file.parent_path().string() + ": " + error.message());
-    writeWholeFile(file, bytes);
+    changeUnderLock(file, changes);
   } catch (const FileWriteError& failure) {
     problems << "kestovan: " << failure.what() << "; the settings were not saved\n";
   }

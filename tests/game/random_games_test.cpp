@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +29,18 @@
 namespace kestovan::testing {
 namespace {
 
-std::uint32_t setting(const char* name, std::uint32_t otherwise) {
+// A whole number from `smallest` that the environment variable `name` gives,
+// `otherwise` when it is unset; nothing when it holds anything else.
+std::optional<std::uint32_t> setting(const char* name, std::uint32_t otherwise, std::uint32_t smallest) {
   const char* value = std::getenv(name);
-  return value == nullptr ? otherwise : static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+  if (value == nullptr) return otherwise;
+  const std::string_view text(value);
+  std::uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < smallest) {
+    return std::nullopt;
+  }
+  return number;
 }
 
 // --- The rock's flight, worked out afresh ---
@@ -682,8 +692,15 @@ std::optional<std::string> playGame(std::uint32_t gameNumber, Figures& figures) 
 }
 
 TEST(RandomGamesTest, EveryGameKeepsTheRulesAndEndsCleanly) {
-  const std::uint32_t first = setting("KESTOVAN_RANDOM_GAMES_FIRST", 0);
-  const std::uint32_t count = setting("KESTOVAN_RANDOM_GAMES", 200);
+  const std::optional<std::uint32_t> firstSet = setting("KESTOVAN_RANDOM_GAMES_FIRST", 0, 0);
+  const std::optional<std::uint32_t> countSet = setting("KESTOVAN_RANDOM_GAMES", 200, 1);
+  ASSERT_TRUE(firstSet) << "KESTOVAN_RANDOM_GAMES_FIRST wants a game's number, not \""
+                        << std::getenv("KESTOVAN_RANDOM_GAMES_FIRST") << "\"";
+  ASSERT_TRUE(countSet) << "KESTOVAN_RANDOM_GAMES wants a number of games, 1 or more, not \""
+                        << std::getenv("KESTOVAN_RANDOM_GAMES") << "\"";
+  const std::uint32_t first = *firstSet;
+  const std::uint32_t count = *countSet;
+  ASSERT_LE(count, UINT32_MAX - first) << "KESTOVAN_RANDOM_GAMES_FIRST + KESTOVAN_RANDOM_GAMES is too many games";
   Figures figures;
   for (std::uint32_t gameNumber = first; gameNumber < first + count; ++gameNumber) {
     if (const auto fault = playGame(gameNumber, figures)) {

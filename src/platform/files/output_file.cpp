@@ -1,6 +1,7 @@
 #include "platform/files/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/screen/ascii_text.h"
+
 namespace kestovan {
 
 namespace {
@@ -17,12 +20,14 @@ namespace {
 constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 // Tries at a free name for the new file before giving up.
 constexpr int kNameAttempts = 100;
+// Links followed to the file they name before giving up, as the system does.
+constexpr int kLongestLinkChain = 40;
 
 std::string cannotWrite(const std::string& name, std::string_view reason) {
-  return "cannot write " + name + ": " + std::string(reason);
+  return "cannot write " + shownText(name, Shown::Whole) + ": " + std::string(reason);
 }
 
-// What the thing at `status` is, when it is no regular file.
+// What the thing at `status` is, when it can hold no output.
 const char* kindOf(const struct stat& status) {
   if (S_ISDIR(status.st_mode)) return "a folder";
   if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
@@ -31,40 +36,60 @@ const char* kindOf(const struct stat& status) {
   return "not a regular file";
 }
 
-// The file that a write to `target` means: the one behind a link.
+bool holdsOutput(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode); }
+
+// The file that a write to `target` means: the one a link names, followed
+// through every link, whether it exists yet or not.
 std::filesystem::path fileBehind(const std::filesystem::path& target) {
+  std::filesystem::path file = target;
   std::error_code error;
-  if (!std::filesystem::is_symlink(target, error)) return target;
-  const std::filesystem::path resolved = std::filesystem::canonical(target, error);
-  // A link to nothing yet is replaced like a missing file.
-  return error ? target : resolved;
+  for (int link = 0; link < kLongestLinkChain && std::filesystem::is_symlink(file, error); ++link) {
+    const std::filesystem::path named = std::filesystem::read_symlink(file, error);
+    if (error) break;
+    file = named.is_absolute() ? named : file.parent_path() / named;
+  }
+  return file;
 }
 
-// ".NAME.xxxxxxxx" beside the file: hidden, and never one of the program's
-// own output names.
+// ".kestovan-xxxxxxxx" beside the file: hidden, short whatever the file's
+// name, and never one of the program's own output names.
 std::filesystem::path temporaryBeside(const std::filesystem::path& file, std::uint32_t salt) {
-  std::array<char, 12> suffix{};
-  std::snprintf(suffix.data(), suffix.size(), ".%08x", salt);
-  return file.parent_path() / ("." + file.filename().string() + suffix.data());
+  std::array<char, 20> name{};
+  std::snprintf(name.data(), name.size(), ".kestovan-%08x", salt);
+  return file.parent_path() / name.data();
 }
 
-// What keeps a file just opened for writing from being written line by line
-// in place, or "": it must be a regular file, written without O_NONBLOCK.
-std::string problemWithOpenedFile(int descriptor) {
+// What keeps a file just opened for writing from being written as it is, or
+// "": it must be a regular file or a character device, written without
+// O_NONBLOCK.
+std::string problemWithOpenedFile(int descriptor, bool& device) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return std::string("it is ") + kindOf(status);
+  if (!holdsOutput(status)) return std::string("it is ") + kindOf(status);
+  device = S_ISCHR(status.st_mode);
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
   return {};
 }
 
+bool isCharacterDevice(const std::filesystem::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
 }  // namespace
 
-void refuseUnlessRegularFile(const std::filesystem::path& target) {
+std::string problemUnlessRegularFile(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return std::string("it is ") + kindOf(status);
+  return {};
+}
+
+void refuseUnlessOutputPlace(const std::filesystem::path& target) {
   struct stat status {};
   // What cannot be looked at is left to the opening, which says why.
-  if (::stat(target.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return;
+  if (::stat(target.c_str(), &status) != 0 || holdsOutput(status)) return;
   throw FileWriteError(cannotWrite(target.string(), std::string("it is ") + kindOf(status)));
 }
 
@@ -90,7 +115,28 @@ OutputFile::DescriptorBuffer::int_type OutputFile::DescriptorBuffer::overflow(in
 }
 
 OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.string()), target_(fileBehind(target)) {
-  refuseUnlessRegularFile(target);
+  refuseUnlessOutputPlace(target);
+  ownsDescriptor_ = true;
+  if (isCharacterDevice(target_)) {
+    openDevice();
+  } else {
+    openTemporary();
+  }
+  buffer_.attach(descriptor_);
+}
+
+void OutputFile::openDevice() {
+  descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor_ < 0) failWithErrno(errno);
+  bool device = false;
+  if (const std::string problem = problemWithOpenedFile(descriptor_, device); !problem.empty() || !device) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+    throw FileWriteError(cannotWrite(name_, problem.empty() ? "it is no longer a device" : problem));
+  }
+}
+
+void OutputFile::openTemporary() {
   std::random_device random;
   for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
     temporary_ = temporaryBeside(target_, random());
@@ -99,8 +145,6 @@ OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.strin
     if (descriptor_ < 0 && errno != EEXIST) failWithErrno(errno);
   }
   if (descriptor_ < 0) failWithErrno(EEXIST);
-  ownsDescriptor_ = true;
-  buffer_.attach(descriptor_);
   struct stat existing {};
   if (::stat(target_.c_str(), &existing) == 0 && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
     const int error = errno;
@@ -117,7 +161,7 @@ OutputFile::OutputFile(StandardOutput) : name_("standard output"), descriptor_(S
 
 OutputFile::~OutputFile() {
   if (ownsDescriptor_ && descriptor_ >= 0) ::close(descriptor_);
-  if (ownsDescriptor_ && !committed_) ::unlink(temporary_.c_str());
+  if (!temporary_.empty() && !committed_) ::unlink(temporary_.c_str());
 }
 
 void OutputFile::close() {
@@ -133,7 +177,7 @@ void OutputFile::close() {
 
 void OutputFile::commit() {
   close();
-  if (!ownsDescriptor_ || committed_) return;
+  if (temporary_.empty() || committed_) return;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failWithErrno(errno);
   committed_ = true;
 }
@@ -151,15 +195,23 @@ void writeWholeFile(const std::filesystem::path& target, std::string_view bytes)
   file.commit();
 }
 
-LineByLineFile::LineByLineFile(const std::filesystem::path& target) : name_(target.string()), target_(target) {
-  refuseUnlessRegularFile(target);
-  descriptor_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+LineByLineFile::LineByLineFile(const std::filesystem::path& target)
+    : name_(target.string()), target_(fileBehind(target)) {
+  refuseUnlessOutputPlace(target);
+  descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   made_ = descriptor_ >= 0;
   // Whatever took the target's place since it was looked at is not waited
   // for (a pipe without a reader) and not written.
-  if (!made_ && errno == EEXIST) descriptor_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!made_ && errno == EEXIST) descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor_ < 0) failWithErrno(errno);
-  if (const std::string problem = problemWithOpenedFile(descriptor_); !problem.empty()) {
+  std::string problem = problemWithOpenedFile(descriptor_, device_);
+  // A second writer is refused before it changes anything; the file stays
+  // the first one's, even if this one made it.
+  if (problem.empty() && !device_ && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    problem = errno == EWOULDBLOCK ? "another program is writing it" : std::strerror(errno);
+    made_ = false;
+  }
+  if (!problem.empty()) {
     ::close(descriptor_);
     if (made_) ::unlink(target_.c_str());
     throw FileWriteError(cannotWrite(name_, problem));
@@ -167,13 +219,12 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target) : name_(targ
 }
 
 LineByLineFile::~LineByLineFile() {
+  if (made_ && length_ == 0) ::unlink(target_.c_str());
   if (descriptor_ >= 0) ::close(descriptor_);
-  if (made_ && !started_) ::unlink(target_.c_str());
 }
 
 void LineByLineFile::start() {
-  if (::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
-  started_ = true;
+  if (!device_ && ::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
   length_ = 0;
 }
 
@@ -181,7 +232,7 @@ void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
+    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
     failWithErrno(error);
   }
   length_ += whole.size();

@@ -17,10 +17,15 @@ class FileWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws FileWriteError when `target` exists and is not a regular file (a
-// folder, a device, a pipe): writing an output must never take the place of
-// anything but an earlier file.
-void refuseUnlessRegularFile(const std::filesystem::path& target);
+// Throws FileWriteError when `target` exists and can hold no output (a
+// folder, a pipe, a socket, a block device): writing an output must never
+// take the place of anything but an earlier file. A character device
+// (/dev/null, a terminal) is written as it is.
+void refuseUnlessOutputPlace(const std::filesystem::path& target);
+
+// "" when the open descriptor is a regular file; else what it is ("it is a
+// pipe"), or why that cannot be told.
+std::string problemUnlessRegularFile(int descriptor);
 
 // Writes standard output instead of a file.
 struct StandardOutput {};
@@ -29,14 +34,15 @@ struct StandardOutput {};
 // file beside the target, which takes the target's place in commit(), once
 // every byte has been written and the file closed; until then, and after any
 // failure, the target stays exactly as it was and the new file is removed
-// when the object goes. A link to a file has the file behind it replaced; an
+// when the object goes. A link has the file it names replaced, or made; an
 // existing file's permissions carry over to the new one.
 //
-// Standard output is written as the bytes come: a pipe or a terminal has no
-// place beside it.
+// Standard output and a character device (/dev/null, a terminal) are written
+// as the bytes come: they have no place beside them, and are never replaced
+// or removed.
 class OutputFile {
  public:
-  // Throws FileWriteError when the target is no regular file or the new file
+  // Throws FileWriteError when the target can hold no output or the new file
   // cannot be made.
   explicit OutputFile(const std::filesystem::path& target);
   explicit OutputFile(StandardOutput);
@@ -81,11 +87,13 @@ class OutputFile {
     std::vector<char> buffer_;
   };
 
+  void openDevice();
+  void openTemporary();
   [[noreturn]] void failWithErrno(int error) const;
 
   std::string name_;
   std::filesystem::path target_;     // the file to replace, links followed; empty for standard output
-  std::filesystem::path temporary_;  // the new file beside it
+  std::filesystem::path temporary_;  // the new file beside it; empty where the target is written directly
   int descriptor_ = -1;
   bool ownsDescriptor_ = false;
   bool committed_ = false;
@@ -99,17 +107,21 @@ void writeWholeFile(const std::filesystem::path& target, std::string_view bytes)
 
 // A file written in place, a line at a time: each line goes to the system as
 // it is written, so that the file holds every whole line written even when
-// the program is killed. Like OutputFile it takes the place of nothing but a
-// regular file, or a link to one (the file behind it is written).
+// the program is killed. One writer at a time: it holds a lock on the file
+// while it lives. Like OutputFile it takes the place of nothing but a
+// regular file, or a link to one (the file it names is written, or made),
+// and writes a character device as it is.
 class LineByLineFile {
  public:
   // Opens the target, making it when it is missing, and leaves what it holds
-  // until start(). Throws FileWriteError when the target is no regular file
-  // or cannot be opened for writing.
+  // until start(). Throws FileWriteError when the target can hold no output,
+  // cannot be opened for writing, or is being written by another
+  // LineByLineFile, in this program or another.
   explicit LineByLineFile(const std::filesystem::path& target);
   LineByLineFile(const LineByLineFile&) = delete;
   LineByLineFile& operator=(const LineByLineFile&) = delete;
-  // Closes the file; one that it made and never started is removed again.
+  // Closes the file; one that it made and wrote no line into is removed
+  // again.
   ~LineByLineFile();
 
   // Empties the file for the lines to come. Throws FileWriteError.
@@ -125,7 +137,7 @@ class LineByLineFile {
   std::filesystem::path target_;
   int descriptor_ = -1;
   bool made_ = false;
-  bool started_ = false;
+  bool device_ = false;     // a character device, written as it is
   std::size_t length_ = 0;  // of the lines written
 };
 

@@ -1,10 +1,14 @@
 #include "platform/headless/headless_device.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestovan {
 
 HeadlessDevice::HeadlessDevice(std::uint32_t startTicks) : startTicks_(startTicks % kTicksPerDay) {}
+
+HeadlessDevice::HeadlessDevice(std::uint32_t startTicks, CompactInputs keys)
+    : startTicks_(startTicks % kTicksPerDay), scheduled_(std::move(keys)) {}
 
 void HeadlessDevice::schedule(std::uint32_t tick, Input input) { scheduled_.add(tick, input); }
 

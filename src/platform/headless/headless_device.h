@@ -23,6 +23,9 @@ class HeadlessDevice final : public Device {
   static constexpr std::uint32_t kStepsPerTick = 16;
 
   explicit HeadlessDevice(std::uint32_t startTicks = ticksAtTimeOfDay(kNoonCentiseconds));
+  // With the inputs of a key file, which enter at their ticks, each before
+  // any scheduled later for the same tick.
+  HeadlessDevice(std::uint32_t startTicks, CompactInputs keys);
 
   // The input enters the keyboard at `tick`, counted from the start (0 is at
   // once). Inputs of one tick enter in the order they were scheduled.

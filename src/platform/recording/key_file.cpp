@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/screen/ascii_text.h"
+
 namespace kestovan {
 
 namespace {
@@ -76,7 +78,9 @@ class KeyFileLines {
 class OpenedFile {
  public:
   explicit OpenedFile(const std::string& file) : descriptor_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor_ < 0) throw KeyFileRefused("cannot read " + file + ": " + std::strerror(errno));
+    if (descriptor_ < 0) {
+      throw KeyFileRefused("cannot read " + shownText(file, Shown::Whole) + ": " + std::strerror(errno));
+    }
   }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
@@ -93,7 +97,7 @@ class OpenedFile {
 KeySchedule readKeyFile(const std::string& keyFile, int standardInput) {
   if (keyFile == kStandardStream) return KeyFileLines(standardInput, "standard input").read();
   const OpenedFile file(keyFile);
-  return KeyFileLines(file.descriptor(), keyFile).read();
+  return KeyFileLines(file.descriptor(), shownText(keyFile, Shown::Whole)).read();
 }
 
 }  // namespace kestovan

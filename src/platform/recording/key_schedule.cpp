@@ -1,10 +1,8 @@
 #include "platform/recording/key_schedule.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/recording/key_names.h"
 #include "platform/recording/time_of_day.h"
@@ -18,30 +16,12 @@ namespace {
 
 constexpr std::string_view kStartWord = "start";
 
-// Messages show at most this much of a bad token.
-constexpr std::size_t kLongestShownToken = 40;
-
 // A bad line, caught where the line number is known.
 struct LineFault {
   std::string reason;
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A byte as a message can show it: itself when printable, else \xHH.
-std::string shownByte(char c) {
-  if (isPrintableAscii(c)) return std::string(1, c);
-  std::array<char, 5> hex{};
-  std::snprintf(hex.data(), hex.size(), "\\x%02X", static_cast<unsigned char>(c));
-  return hex.data();
-}
-
-std::string shownToken(std::string_view token) {
-  std::string shown;
-  for (const char c : token.substr(0, kLongestShownToken)) shown += shownByte(c);
-  if (token.size() > kLongestShownToken) shown += "...";
-  return shown;
-}
 
 struct Token {
   std::string text;
@@ -88,17 +68,20 @@ class LineTokens {
 
 std::uint32_t tickOf(const Token& token) {
   if (token.quoted || token.text.empty() || !std::all_of(token.text.begin(), token.text.end(), isAsciiDigit)) {
-    throw LineFault{"expected a tick at the start of the line, found \"" + shownToken(token.text) + "\""};
+    throw LineFault{"expected a tick at the start of the line, found " + quotedText(token.text)};
   }
-  const std::optional<std::uint32_t> tick = parseWholeNumber(token.text);
-  if (!tick) throw LineFault{"tick " + shownToken(token.text) + " is too large"};
+  const std::optional<std::uint32_t> tick = parseWholeNumber(token.text, 0, kLatestKeyTick);
+  if (!tick) {
+    throw LineFault{"tick " + shownText(token.text) + " is later than a day of ticks (" +
+                    std::to_string(kLatestKeyTick) + ")"};
+  }
   return *tick;
 }
 
-void appendInputs(const Token& token, std::uint32_t tick, std::vector<ScheduledInput>& inputs) {
+void appendInputs(const Token& token, std::uint32_t tick, CompactInputs& inputs) {
   if (!token.quoted) {
     const std::optional<Input> input = inputNamed(token.text);
-    if (!input) throw LineFault{"unknown key \"" + shownToken(token.text) + "\""};
+    if (!input) throw LineFault{"unknown key " + quotedText(token.text)};
     inputs.push_back({tick, *input});
     return;
   }
@@ -117,6 +100,7 @@ bool isStartLine(std::string_view line) {
 }  // namespace
 
 std::optional<std::string> KeyScheduleReader::addLine(std::string_view line) {
+  if (std::exchange(firstLine_, false)) line = withoutByteOrderMark(line);
   try {
     if (isStartLine(line)) {
       readStart(line);
@@ -148,10 +132,9 @@ void KeyScheduleReader::readStart(std::string_view line) {
   const std::optional<Token> time = tokens.next();
   if (!time) throw LineFault{"the start needs a time of day HH:MM:SS.cc"};
   const std::optional<std::uint32_t> centiseconds = time->quoted ? std::nullopt : parseTimeOfDay(time->text);
-  if (!centiseconds)
-    throw LineFault{"the start wants a time of day HH:MM:SS.cc, not \"" + shownToken(time->text) + "\""};
+  if (!centiseconds) throw LineFault{"the start wants a time of day HH:MM:SS.cc, not " + quotedText(time->text)};
   if (const std::optional<Token> more = tokens.next()) {
-    throw LineFault{"unexpected \"" + shownToken(more->text) + "\" after the start"};
+    throw LineFault{"unexpected " + quotedText(more->text) + " after the start"};
   }
   schedule_.startCentiseconds = centiseconds;
 }

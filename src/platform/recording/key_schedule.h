@@ -5,17 +5,21 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
-#include "platform/shared/input_schedule.h"
+#include "platform/screen/pc_timer.h"
+#include "platform/shared/compact_inputs.h"
 
 namespace kestovan {
+
+// No real game lasts a day: a key file's ticks go no further, so that a run
+// of one ends soon.
+inline constexpr std::uint32_t kLatestKeyTick = kTicksPerDay;
 
 // What a key file holds: the time of day at the program's start, when it
 // says, and the inputs in the order they enter the keyboard.
 struct KeySchedule {
   std::optional<std::uint32_t> startCentiseconds;
-  std::vector<ScheduledInput> inputs;
+  CompactInputs inputs;
 
   friend bool operator==(const KeySchedule&, const KeySchedule&) = default;
 };
@@ -43,6 +47,7 @@ class KeyScheduleReader {
 
   KeySchedule schedule_;
   std::optional<std::uint32_t> previousTick_;  // of the last line that had keys
+  bool firstLine_ = true;
 };
 
 // Reads a key file. A line "start HH:MM:SS.cc", before any keys, gives the
@@ -56,7 +61,8 @@ class KeyScheduleReader {
 // character code or its scan code; all in any letter case), a single
 // printable character, or a double-quoted text typed character by character
 // (\" and \\ inside it stand for " and \). Outside a text, # starts a comment.
-// Ticks never go back from one line to the next. Any text at all gives a
+// Ticks never go back from one line to the next, and go no further than
+// kLatestKeyTick. A byte-order mark at the start is passed over. Any text at all gives a
 // schedule or the first bad line.
 std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text);
 

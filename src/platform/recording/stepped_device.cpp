@@ -19,7 +19,7 @@ bool isEsc(const Input& input) { return input.kind == InputKind::Key && input.ke
 SteppedDevice::SteppedDevice(Device& window)
     : window_(window), startTicks_(window.timerTicks()), windowTicks_(startTicks_) {}
 
-SteppedDevice::SteppedDevice(Device& window, std::uint32_t startTicks, std::vector<ScheduledInput> inputs)
+SteppedDevice::SteppedDevice(Device& window, std::uint32_t startTicks, CompactInputs inputs)
     : window_(window),
       startTicks_(startTicks % kTicksPerDay),
       windowTicks_(window.timerTicks()),

@@ -37,7 +37,7 @@ class SteppedDevice final : public Device {
   // Keys from `inputs`, in order, at their ticks; the clock starts at the
   // timer tick `startTicks`. Esc on the window's keyboard throws
   // PlaybackStopped.
-  SteppedDevice(Device& window, std::uint32_t startTicks, std::vector<ScheduledInput> inputs);
+  SteppedDevice(Device& window, std::uint32_t startTicks, CompactInputs inputs);
 
   std::uint32_t startTicks() const { return startTicks_; }
   std::uint32_t elapsedTicks() const { return elapsedTicks_; }

@@ -54,7 +54,7 @@ void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesy
   writeRgbPng(withSuffix(base, "-4x3.png"), kFourByThreeShot.width, kFourByThreeShot.height, shot);
 }
 
-std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& folder, const std::tm& localTime) {
+std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& folder, const std::tm& localTime) const {
   std::array<char, 64> name{};
   std::strftime(name.data(), name.size(), "kestovan-%Y-%m-%d-%H-%M-%S", &localTime);
   std::filesystem::path base = folder / name.data();
@@ -63,7 +63,6 @@ std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& fol
        ++number) {
     base = folder / (std::string(name.data()) + "-" + std::to_string(number));
   }
-  basesUsed_.insert(base);
   return base;
 }
 
@@ -75,30 +74,39 @@ void ScreenshotSaver::save(const Picture& picture, BlinkPhase phase, const std::
     news_ = "screenshot skipped: still saving the one before";
     return;
   }
+  const std::filesystem::path base = freeBase(folder, localTime);
   try {
-    writing_ = std::async(std::launch::async, [this, picture, phase, base = freeBase(folder, localTime)] {
+    writing_ = std::async(std::launch::async, [this, picture, phase, base] {
       try {
         write_(picture, phase, base);
-        return "screenshot saved as " + withSuffix(base, ".png").string();
+        return Outcome{base, std::nullopt};
       } catch (const std::exception& error) {
-        return notSaved(error.what());
+        return Outcome{base, error.what()};
       }
     });
   } catch (const std::exception& error) {
-    news_ = notSaved(error.what());
+    tell({base, error.what()});
   }
 }
 
 std::optional<std::string> ScreenshotSaver::news() {
   if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    news_ = writing_.get();
+    tell(writing_.get());
   }
   return std::exchange(news_, std::nullopt);
 }
 
-std::string ScreenshotSaver::notSaved(const std::string& reason) {
-  std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", reason.c_str());
-  return "screenshot not saved: " + reason;
+void ScreenshotSaver::tell(const Outcome& outcome) {
+  if (!outcome.failure) {
+    basesUsed_.insert(outcome.base);
+    failing_ = false;
+    news_ = "screenshot saved as " + withSuffix(outcome.base, ".png").string();
+    return;
+  }
+  if (!std::exchange(failing_, true)) {
+    std::fprintf(stderr, "kestovan: the screenshot was not saved: %s\n", outcome.failure->c_str());
+  }
+  news_ = "screenshot not saved: " + *outcome.failure;
 }
 
 }  // namespace kestovan::sdl

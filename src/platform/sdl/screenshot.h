@@ -38,9 +38,9 @@ class ScreenshotSaver {
   ~ScreenshotSaver() = default;
 
   // Starts saving the picture as `<folder>/kestovan-<date>-<time>` (with a
-  // number after it when that is taken), unless the one before is still being
-  // written: then this one is skipped. A failure is one line on standard
-  // error too.
+  // number after it when a saved screenshot has taken that), unless the one
+  // before is still being written: then this one is skipped. The first of a
+  // run of failures is one line on standard error too.
   void save(const Picture& picture, BlinkPhase phase, const std::filesystem::path& folder, const std::tm& localTime);
 
   // What became of the latest screenshot since the last call, in a few
@@ -48,13 +48,20 @@ class ScreenshotSaver {
   std::optional<std::string> news();
 
  private:
-  std::filesystem::path freeBase(const std::filesystem::path& folder, const std::tm& localTime);
-  static std::string notSaved(const std::string& reason);
+  // What became of one screenshot.
+  struct Outcome {
+    std::filesystem::path base;
+    std::optional<std::string> failure;
+  };
+
+  std::filesystem::path freeBase(const std::filesystem::path& folder, const std::tm& localTime) const;
+  void tell(const Outcome& outcome);
 
   Writer write_;
-  std::set<std::filesystem::path> basesUsed_;
+  std::set<std::filesystem::path> basesUsed_;  // by the screenshots saved
+  bool failing_ = false;                       // since the last one saved
   std::optional<std::string> news_;
-  std::future<std::string> writing_;  // last, so that it is waited for first
+  std::future<Outcome> writing_;  // last, so that it is waited for first
 };
 
 }  // namespace kestovan::sdl

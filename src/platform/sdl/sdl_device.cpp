@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -21,10 +22,29 @@ namespace {
 
 constexpr const char* kTitle = "KESTOVAN";
 constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its own
-// How long a resized window keeps its size before the size is kept.
-constexpr auto kResizeSettles = std::chrono::milliseconds(500);
+// How long a resized window keeps its size, or full screen or not stays as
+// switched, before it is kept.
+constexpr auto kChangeSettles = std::chrono::milliseconds(500);
 // How long the title bar tells what became of a screenshot.
 constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
+
+// Set by SIGHUP, which SDL leaves to the system's default, an end without a
+// word.
+volatile std::sig_atomic_t hangUpReceived = 0;
+
+void noteHangUp(int /*signal*/) { hangUpReceived = 1; }
+
+void closeOnHangUp() {
+  struct sigaction action {};
+  action.sa_handler = noteHangUp;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+bool fitsTheLimits(Size size) {
+  return size.width >= kSmallestWindow.width && size.height >= kSmallestWindow.height &&
+         size.width <= kLargestWindow.width && size.height <= kLargestWindow.height;
+}
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -125,6 +145,7 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw *failure;
   }
+  closeOnHangUp();
 }
 
 SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
@@ -138,6 +159,11 @@ SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
+}
+
+SdlDevice::~SdlDevice() {
+  // Whatever the player changed a moment before the window went is kept.
+  tellSettledChanges(MonotonicClock::time_point::max());
 }
 
 std::uint32_t SdlDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::now()); }
@@ -157,7 +183,7 @@ void SdlDevice::idle() {
     if (wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
   }
   pumpEvents();
-  tellSettledResize();
+  tellSettledChanges(MonotonicClock::now());
   showScreenshotNews();
   presentIfDue();
 }
@@ -170,8 +196,12 @@ void SdlDevice::show(const Picture& picture) {
 void SdlDevice::ending(const Picture& lastPicture) { present(lastPicture, blinkPhaseNow()); }
 
 void SdlDevice::pumpEvents() {
+  SDL_PumpEvents();
+  // A close or a signal to stop goes before everything that waits with it.
+  if (hangUpReceived != 0 || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
+  switchFullScreenAsAsked();
 }
 
 void SdlDevice::handle(const SDL_Event& event) {
@@ -210,7 +240,7 @@ void SdlDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
   if (const auto* input = std::get_if<Input>(&meaning)) {
     inputs_.push_back(*input);
   } else if (const auto* command = std::get_if<WindowCommand>(&meaning)) {
-    if (*command == WindowCommand::ToggleFullScreen) toggleFullScreen();
+    if (*command == WindowCommand::ToggleFullScreen) fullScreenSwitchAsked_ = !fullScreenSwitchAsked_;
     if (*command == WindowCommand::SaveScreenshot) saveScreenshot();
   }
 }
@@ -243,26 +273,37 @@ void SdlDevice::handleWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
-void SdlDevice::toggleFullScreen() {
+void SdlDevice::switchFullScreenAsAsked() {
+  if (!std::exchange(fullScreenSwitchAsked_, false)) return;
   const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   // Leaving the desktop's full screen, SDL gives the window its size back.
   SDL_SetWindowFullscreen(window_.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redrawNeeded_ = true;
-  if (changed_) changed_({fullScreen ? WindowMode::Windowed : WindowMode::FullScreen, std::nullopt});
+  noteFullScreen(fullScreen ? WindowMode::Windowed : WindowMode::FullScreen);
 }
 
 void SdlDevice::noteResize(Size size) {
   resizedTo_ = size;
-  resizeSettlesAt_ = MonotonicClock::now() + kResizeSettles;
+  resizeSettlesAt_ = MonotonicClock::now() + kChangeSettles;
+}
+
+void SdlDevice::noteFullScreen(WindowMode mode) {
+  switchedTo_ = mode;
+  switchSettlesAt_ = MonotonicClock::now() + kChangeSettles;
 }
 
 // The desktop's full screen resizes the window too: that size is no choice
-// of the player's.
-void SdlDevice::tellSettledResize() {
-  if (!resizedTo_ || MonotonicClock::now() < resizeSettlesAt_) return;
-  const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (changed_ && !fullScreen) changed_({std::nullopt, *resizedTo_});
-  resizedTo_.reset();
+// of the player's. Nor is a size beyond the limits, which no later start
+// would take (without a window manager nothing keeps a window to them).
+void SdlDevice::tellSettledChanges(MonotonicClock::time_point now) {
+  WindowChange settled;
+  if (switchedTo_ && now >= switchSettlesAt_) settled.mode = std::exchange(switchedTo_, std::nullopt);
+  if (resizedTo_ && now >= resizeSettlesAt_) {
+    const bool fullScreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullScreen && fitsTheLimits(*resizedTo_)) settled.size = resizedTo_;
+    resizedTo_.reset();
+  }
+  if (changed_ && (settled.mode || settled.size)) changed_(settled);
 }
 
 void SdlDevice::saveScreenshot() {

@@ -20,10 +20,12 @@
 namespace kestovan::sdl {
 
 // Thrown from the device's polls once the window has been closed or the
-// program has been told to stop (SIGINT, SIGTERM): the program ends at once.
+// program has been told to stop (SIGINT, SIGTERM, SIGHUP): the program ends
+// at once, before anything else the player asked for meanwhile.
 struct WindowClosed {};
 
-// SDL's video, started and stopped with the device.
+// SDL's video, started and stopped with the device; a SIGHUP from then on
+// asks the window to close, as SIGINT and SIGTERM do.
 class SdlVideo {
  public:
   SdlVideo();
@@ -45,6 +47,10 @@ class SdlDevice final : public Device {
   // Opens the window; throws DisplayUnavailable when there is no display.
   // `changed` hears of what the player changes of the window.
   explicit SdlDevice(const WindowSettings& settings = {}, WindowChanged changed = {});
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+  // Tells what the player changed of the window and had not been told yet.
+  ~SdlDevice() override;
 
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
@@ -61,11 +67,15 @@ class SdlDevice final : public Device {
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& window);
-  void toggleFullScreen();
-  // A size the player gave the window is told once it has stood for a
-  // moment, not at every step of a drag.
+  // Alt+Enter pressed again and again switches once for each pair at most:
+  // the switches asked for in one poll are made together.
+  void switchFullScreenAsAsked();
+  // A size the player gave the window, and full screen or not, are told
+  // once they have stood for a moment, not at every step of a drag or a
+  // flurry of Alt+Enter.
   void noteResize(Size size);
-  void tellSettledResize();
+  void noteFullScreen(WindowMode mode);
+  void tellSettledChanges(MonotonicClock::time_point now);
   void saveScreenshot();
   // Tells in the title bar, for a few seconds, what became of a screenshot.
   void showScreenshotNews();
@@ -101,8 +111,11 @@ class SdlDevice final : public Device {
   MonotonicClock::time_point lastPresent_;
 
   WindowChanged changed_;
+  bool fullScreenSwitchAsked_ = false;
   std::optional<Size> resizedTo_;
   MonotonicClock::time_point resizeSettlesAt_;
+  std::optional<WindowMode> switchedTo_;
+  MonotonicClock::time_point switchSettlesAt_;
 
   ScreenshotSaver screenshots_;
   std::optional<MonotonicClock::time_point> titleRestoredAt_;

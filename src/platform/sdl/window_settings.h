@@ -28,7 +28,8 @@ struct WindowSettings {
 };
 
 // What the player changed of the window while the game ran: full screen or
-// not, after Alt+Enter, or the window's size, once a resize has settled.
+// not (Alt+Enter), the window's size, or both, each once it has stood for a
+// moment, and whatever had not yet when the window goes.
 struct WindowChange {
   std::optional<WindowMode> mode;
   std::optional<Size> size;

@@ -9,44 +9,51 @@
 #include <vector>
 
 #include "platform/screen/input.h"
+#include "platform/shared/compact_inputs.h"
 
 namespace kestovan {
 
-// An input that enters the keyboard at a tick counted from the program's
-// start.
-struct ScheduledInput {
-  std::uint32_t tick = 0;
-  Input input;
-
-  friend bool operator==(const ScheduledInput&, const ScheduledInput&) = default;
-};
-
 // Inputs waiting for their ticks, for the devices that play a key file:
-// taken in tick order, those of one tick in the order they were added.
+// taken in tick order, those of one tick in the order they were added (the
+// recorded ones, given whole, first).
 class InputSchedule {
  public:
   InputSchedule() = default;
-  // Inputs already in tick order, as a key file holds them.
-  explicit InputSchedule(std::vector<ScheduledInput> inputs) : inputs_(std::move(inputs)) {}
+  // The inputs of a key file, kept as they are.
+  explicit InputSchedule(CompactInputs recorded) : recorded_(std::move(recorded)), nextRecorded_(recorded_.begin()) {}
+  // It reads its recorded inputs where they lie.
+  InputSchedule(const InputSchedule&) = delete;
+  InputSchedule& operator=(const InputSchedule&) = delete;
+  InputSchedule(InputSchedule&&) = default;
+  InputSchedule& operator=(InputSchedule&&) = default;
+  ~InputSchedule() = default;
 
   void add(std::uint32_t tick, Input input) {
     const auto later =
-        std::upper_bound(inputs_.begin() + static_cast<std::ptrdiff_t>(next_), inputs_.end(), tick,
+        std::upper_bound(added_.begin() + static_cast<std::ptrdiff_t>(nextAdded_), added_.end(), tick,
                          [](std::uint32_t t, const ScheduledInput& scheduled) { return t < scheduled.tick; });
-    inputs_.insert(later, ScheduledInput{tick, input});
+    added_.insert(later, ScheduledInput{tick, input});
   }
 
   // The next input due by tick `elapsedTicks`, taken; nothing when none is.
   std::optional<Input> takeDue(std::uint32_t elapsedTicks) {
-    if (next_ == inputs_.size() || inputs_[next_].tick > elapsedTicks) return std::nullopt;
-    return inputs_[next_++].input;
+    const bool recordedLeft = nextRecorded_ != recorded_.end();
+    const bool addedLeft = nextAdded_ < added_.size();
+    if (recordedLeft && (!addedLeft || nextRecorded_->tick <= added_[nextAdded_].tick)) {
+      if (nextRecorded_->tick > elapsedTicks) return std::nullopt;
+      return (nextRecorded_++)->input;
+    }
+    if (!addedLeft || added_[nextAdded_].tick > elapsedTicks) return std::nullopt;
+    return added_[nextAdded_++].input;
   }
 
-  bool pending() const { return next_ < inputs_.size(); }
+  bool pending() const { return nextRecorded_ != recorded_.end() || nextAdded_ < added_.size(); }
 
  private:
-  std::vector<ScheduledInput> inputs_;
-  std::size_t next_ = 0;
+  CompactInputs recorded_;
+  CompactInputs::Iterator nextRecorded_ = recorded_.begin();
+  std::vector<ScheduledInput> added_;
+  std::size_t nextAdded_ = 0;
 };
 
 // Inputs pressed on a real keyboard, for the devices whose games must play

@@ -165,11 +165,11 @@ const NoRegularFile kNoRegularFiles[] = {
      "a pipe",
      fs::file_type::fifo,
      {"picture.png"}},
-    // Like the system's "full" device; only root may make device nodes.
-    {"Device",
-     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; },
+    // Like the system's first loop device; only root may make device nodes.
+    {"BlockDevice",
+     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
      "a device",
-     fs::file_type::character,
+     fs::file_type::block,
      {"picture.png"}},
     {"LinkToAFolder",
      [](const fs::path& path) {
@@ -213,6 +213,53 @@ TEST_F(OutputFileTest, ALinkedLineFileIsWrittenThroughTheLink) {
   lines.writeLine("0 Esc");
   EXPECT_EQ(contentsOf(folder / "game.keys"), "0 Esc\n");
   EXPECT_TRUE(fs::is_symlink(target));
+}
+
+// A link to a file not there yet: the file it names is made, the link kept.
+TEST_F(OutputFileTest, ALinkToNothingYetMakesTheFileItNames) {
+  fs::create_symlink("made.png", target);
+  writeWholeFile(target, "the picture");
+  EXPECT_EQ(contentsOf(folder / "made.png"), "the picture");
+  fs::create_symlink("made.keys", folder / "game.keys");
+  LineByLineFile lines(folder / "game.keys");
+  lines.start();
+  lines.writeLine("0 Esc");
+  EXPECT_EQ(contentsOf(folder / "made.keys"), "0 Esc\n");
+  EXPECT_TRUE(fs::is_symlink(target) && fs::is_symlink(folder / "game.keys"));
+}
+
+// A character device takes the bytes as they come and stays; one that
+// cannot take them fails as any file does.
+TEST(CharacterDeviceTest, IsWrittenAsItIs) {
+  writeWholeFile("/dev/null", "the trace");
+  LineByLineFile lines("/dev/null");
+  lines.start();
+  lines.writeLine("0 Esc");
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+  try {
+    writeWholeFile("/dev/full", "the trace");
+    ADD_FAILURE() << "/dev/full took the bytes";
+  } catch (const FileWriteError& error) {
+    EXPECT_STREQ(error.what(), "cannot write /dev/full: No space left on device");
+  }
+  EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+}
+
+TEST_F(OutputFileTest, ASecondLineFileOfOneFileIsRefused) {
+  LineByLineFile first(target);
+  first.start();
+  first.writeLine("0 Esc");
+  EXPECT_EQ(refusalOf([&] { LineByLineFile second(target); }),
+            "cannot write " + target.string() + ": another program is writing it");
+  EXPECT_EQ(contentsOf(target), "0 Esc\n");
+}
+
+// The new file's name beside the target is short whatever the target's.
+TEST_F(OutputFileTest, ATargetNameOfTheLongestLengthIsWritten) {
+  const fs::path longest = folder / std::string(255, 'n');
+  writeWholeFile(longest, "the picture");
+  EXPECT_EQ(contentsOf(longest), "the picture");
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{std::string(255, 'n')});
 }
 
 TEST_F(OutputFileTest, ALineThatCannotBeWrittenWholeIsTakenBack) {

@@ -26,7 +26,8 @@ class GoodKeyFileTest : public ::testing::TestWithParam<GoodFile> {};
 TEST_P(GoodKeyFileTest, GivesTheKeysInTheirOrder) {
   const auto parsed = parseKeySchedule(GetParam().text);
   ASSERT_TRUE(std::holds_alternative<KeySchedule>(parsed)) << std::get<KeyFileError>(parsed).reason;
-  EXPECT_EQ(std::get<KeySchedule>(parsed).inputs, GetParam().expected);
+  const CompactInputs& inputs = std::get<KeySchedule>(parsed).inputs;
+  EXPECT_EQ(std::vector<ScheduledInput>(inputs.begin(), inputs.end()), GetParam().expected);
   EXPECT_EQ(std::get<KeySchedule>(parsed).startCentiseconds, GetParam().startCentiseconds);
 }
 
@@ -68,7 +69,12 @@ const GoodFile kGoodFiles[] = {
     {"CommentRightAfterAKey", "4 F1#fire", {at(4, keys::kF1)}},
     {"EqualTicksOnTwoLines", "7 a\n7 b", {at(7, character('a')), at(7, character('b'))}},
     {"WindowsLineEnds", "1 a\r\n2 b\r\n", {at(1, character('a')), at(2, character('b'))}},
-    {"LeadingZerosAndLargestTick", "007 a\n4294967295 b", {at(7, character('a')), at(4294967295u, character('b'))}},
+    {"LeadingZerosAndLatestTick", "007 a\n1573040 b", {at(7, character('a')), at(1573040, character('b'))}},
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF"
+     "5 a",
+     {at(5, character('a'))}},
+    {"ByteOrderMarkBeforeTheStart", "\xEF\xBB\xBFstart 07:30:00.00\n5 a", {at(5, character('a'))}, 2700000},
     {"ShiftedFunctionKeys",
      "0 Shift+F1 Ctrl+F10 Alt+F12 alt+f2",
      {at(0, Key{0, 84}), at(0, Key{0, 103}), at(0, Key{0, 140}), at(0, Key{0, 105})}},
@@ -106,7 +112,15 @@ const BadFile kBadFiles[] = {
     {"QuotedTick", "\"1\" a", {1, "expected a tick at the start of the line, found \"1\""}},
     {"NegativeTick", "-1 a", {1, "expected a tick at the start of the line, found \"-1\""}},
     {"TickRunningIntoAKey", "5F1", {1, "expected a tick at the start of the line, found \"5F1\""}},
-    {"TickTooLarge", "4294967296 a", {1, "tick 4294967296 is too large"}},
+    {"TickBeyondADay", "1573041 a", {1, "tick 1573041 is later than a day of ticks (1573040)"}},
+    {"TickBeyondWhatIsCounted", "4294967296 a", {1, "tick 4294967296 is later than a day of ticks (1573040)"}},
+    {"TickOfManyDigits",
+     std::string_view("1234567890123456789012345678901234567890123 a"),
+     {1, "tick 1234567890123456789012345678901234567890... is later than a day of ticks (1573040)"}},
+    {"ByteOrderMarkLater",
+     "1 a\n\xEF\xBB\xBF"
+     "2 b",
+     {2, "expected a tick at the start of the line, found \"\\xEF\\xBB\\xBF2\""}},
     {"NoKeys", "# start\n\n3   # nothing\n", {3, "no keys after tick 3"}},
     {"UnknownKey", "0 a\n1 F1 Fire", {2, "unknown key \"Fire\""}},
     {"NoF0", "0 F0", {1, "unknown key \"F0\""}},
@@ -145,7 +159,7 @@ std::optional<ScheduledInput> readBack(const ScheduledInput& scheduled) {
   const auto parsed = parseKeySchedule(inputLine(scheduled));
   const auto* schedule = std::get_if<KeySchedule>(&parsed);
   if (schedule == nullptr || schedule->inputs.size() != 1) return std::nullopt;
-  return schedule->inputs.front();
+  return *schedule->inputs.begin();
 }
 
 struct WrittenKey {

@@ -1,6 +1,6 @@
 // A game in the window played by a gamepad: a virtual controller of SDL's,
 // its buttons pressed when the game waits for them, on a display of its own
-// (xvfb-run). The keys the game took, recorded as the window's recorder
+// (an Xvfb that no other test shares). The keys the game took, recorded as the window's recorder
 // records them, replay headless to the same summary line, as typed keys do.
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -183,18 +183,38 @@ done
 # error.
 rm -r "$XDG_PICTURES_DIR"
 : > "$XDG_PICTURES_DIR"
-xdotool key Print
-for _ in $(seq 300); do
-  case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
-  sleep 0.1
-done
-title=$(xdotool getwindowname "$window")
+# press_print_that_fails: PrintScreen, and the title once it says the
+# screenshot was not saved (or after 30 s) in $title.
+press_print_that_fails() {
+  xdotool key Print
+  for _ in $(seq 300); do
+    case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot not saved: "*) break ;; esac
+    sleep 0.1
+  done
+  title=$(xdotool getwindowname "$window")
+}
+press_print_that_fails
 case $title in
   "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*".png: Not a directory") ;;
   *) fail "after a screenshot that could not be saved the title is \"$title\"" ;;
 esac
 grep -q "^kestovan: the screenshot was not saved: cannot write $XDG_PICTURES_DIR/kestovan-" "$work/err" ||
   fail "a screenshot that could not be saved left no line on standard error: $(cat "$work/err")"
+# More presses that fail: the title tells each, standard error only the
+# first of the run, and a screenshot not saved keeps its name for the next
+# (which a number after the time would show).
+for press in 2 3 4 5; do
+  x set_window --name KESTOVAN "$window"
+  press_print_that_fails
+  case $title in
+    "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*-*-*-*-*-*-*".png: Not a directory")
+      fail "press $press of PrintScreen took a new name: \"$title\"" ;;
+    "KESTOVAN - screenshot not saved: cannot write $XDG_PICTURES_DIR/kestovan-"*".png: Not a directory") ;;
+    *) fail "after press $press of PrintScreen the title is \"$title\"" ;;
+  esac
+done
+[ "$(grep -c 'the screenshot was not saved' "$work/err")" = 1 ] ||
+  fail "a run of failed screenshots was told more than once: $(cat "$work/err")"
 
 # Closed by the window manager's request, the program ends with 0.
 "$close" "$window" || fail "the close request could not be sent"
@@ -342,8 +362,29 @@ x key alt+Return
 wait_until 30 "the window was not kept" grep -qx 'fullscreen = no' "$settings"
 grep -qx '# mine' "$settings" && grep -qx 'volume = 11' "$settings" ||
   fail "the player's own lines were not kept: $(cat "$settings")"
+# A window made smaller than the smallest (nothing stops it without a window
+# manager) keeps no size that a later start would refuse.
+x windowsize "$window" 200 100
+sleep 1.5
+grep -qx 'window = 900x700' "$settings" || fail "the window's size below the smallest was kept: $(cat "$settings")"
 "$close" "$window"
 await_end 10
+
+# A storm of Alt+Enter: the file is written once it stands, and a close
+# request waiting behind the storm ends the program at once.
+start_game storm --mute
+sleep 1  # for what the window's opening tells
+settings_inode=$(stat -c %i "$settings")
+xdotool key --delay 0 --repeat 100 alt+Return
+sleep 0.2
+[ "$(stat -c %i "$settings")" = "$settings_inode" ] || fail "Alt+Enter rewrote the settings before the choice stood"
+storm_ns=$(date +%s%N)
+"$close" "$window"
+await_end 10
+storm_ms=$((($(date +%s%N) - storm_ns) / 1000000))
+echo "window_test.sh: closed $storm_ms ms after 100 presses of Alt+Enter"
+[ "$storm_ms" -lt 3000 ] || fail "the close request waited $storm_ms ms behind 100 presses of Alt+Enter"
+grep -Eqx 'fullscreen = (yes|no)' "$settings" || fail "100 presses of Alt+Enter left $(cat "$settings")"
 
 # The command line wins for one run, and leaves the file as it was.
 cp "$settings" "$work/settings.before"
@@ -353,5 +394,6 @@ geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 "$close" "$window"
 await_end 10
 cmp -s "$settings" "$work/settings.before" || fail "a run with --window changed the settings: $(cat "$settings")"
+for report in "$work"/sanitizer.*; do [ -e "$report" ] && fail "a sanitizer reported a fault"; done
 
 echo "window_test.sh: passed"

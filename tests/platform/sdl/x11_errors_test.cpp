@@ -1,5 +1,5 @@
 // X errors under the game's handler, on a display of their own (the test runs
-// under xvfb-run; without a display it is skipped).
+// on an Xvfb of its own; without a display it is skipped).
 #include "platform/sdl/x11_errors.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +71,10 @@ class X11ErrorsTest : public ::testing::TestWithParam<XErrorCase> {};
 TEST_P(X11ErrorsTest, EndsTheProgramOnlyWhenItShould) {
   Display* probe = XOpenDisplay(nullptr);
   if (probe == nullptr) GTEST_SKIP() << "no display";
-  XCloseDisplay(probe);
+  // Held open while the request runs: an X server that loses its last
+  // client starts afresh, and refuses the next one meanwhile.
   EXPECT_EXIT(runRequest(GetParam()), ::testing::ExitedWithCode(GetParam().exitCode), GetParam().output);
+  XCloseDisplay(probe);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11Errors, X11ErrorsTest, ::testing::ValuesIn(kCases), CaseName{});

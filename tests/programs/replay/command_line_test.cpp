@@ -66,6 +66,7 @@ TEST_P(BadArgumentsTest, AreRefusedWithOneLine) {
 const BadArguments kBadArguments[] = {
     {"UnknownOption", {"--speed", "2"}, "unknown option \"--speed\""},
     {"Positional", {"keys.txt"}, "unexpected argument \"keys.txt\""},
+    {"PositionalAfterTheEndOfTheOptions", {"--", "keys.txt"}, "unexpected argument \"keys.txt\""},
     {"LoneDash", {"-"}, "unexpected argument \"-\""},
     {"MissingValue", {"--keys"}, "--keys needs a value"},
     {"ValueForHelp", {"--help=yes"}, "--help takes no value"},

@@ -119,9 +119,9 @@ const FilesCase kFilesCases[] = {
      [](const fs::path& folder) { return ::mkfifo((folder / "out").c_str(), 0600) == 0; },
      {"--gif", "@/out"},
      "cannot write @/out: it is a pipe"},
-    {"FinalADevice",
+    {"FinalABlockDevice",
      [](const fs::path& folder) {
-       return ::geteuid() == 0 && ::mknod((folder / "out").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+       return ::geteuid() == 0 && ::mknod((folder / "out").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
      },
      {"--final", "@/out"},
      "cannot write @/out: it is a device"},

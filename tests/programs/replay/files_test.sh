@@ -97,7 +97,7 @@ ln "$files/game.keys" "$files/hard link to the keys"
 mkdir "$files/folder"
 mkfifo "$files/pipe"
 device=
-if [ "$(id -u)" = 0 ] && mknod "$files/device" c 1 7 2> /dev/null; then  # like the system's full device
+if [ "$(id -u)" = 0 ] && mknod "$files/device" b 7 0 2> /dev/null; then  # like the system's first loop device
   device=$files/device
 fi
 
@@ -172,6 +172,79 @@ if [ -n "$mounted" ]; then
   full_disk --frames frames frames/000000.png
 else
   skipped "outputs on a full disk" "neither a small tmpfs nor a loop device could be mounted"
+fi
+
+# Key files that would run for days, and refusals that quote what they got
+# escaped and short.
+printf '4294967295 Space\n' > "$work/late.keys"
+refused "a tick beyond a day" /dev/null "$stdout" \
+  "$work/late.keys:1: tick 4294967295 is later than a day of ticks (1573040)" --keys "$work/late.keys"
+refused "a value with a line end" /dev/null "$stdout" \
+  'unknown option "--max-ticks\x0A5" (see --help)' --keys "$keys" "--max-ticks
+5"
+long_value=$(head -c 120000 /dev/zero | tr '\0' 7)
+refused "a long value" /dev/null "$stdout" \
+  "--max-ticks wants a whole number of ticks, not \"$(printf '7%.0s' $(seq 40))...\" (see --help)" \
+  --keys "$keys" --max-ticks "$long_value"
+refused "a key file's name with a line end" /dev/null "$stdout" \
+  "cannot read $work/no\x0Ased.keys: No such file or directory" --keys "$work/no
+sed.keys"
+refused "an argument after --" /dev/null "$stdout" 'unexpected argument "--keys" (see --help)' -- --keys "$keys"
+
+# The end of the options, a target name as long as a name can be, and
+# character devices written as they are.
+# accepted NAME ARGUMENTS...: the replay ends with 0 and the summary line on
+# standard output.
+accepted() {
+  case_name=$1
+  shift
+  run_replay /dev/null "$stdout" "$@"
+  [ "$status" = 0 ] || failed "ended with $status: $(cat "$work/stderr")"
+  grep -q '^outcome=lost frames=[0-9]* ticks=[0-9]*$' "$stdout" || failed "no summary line: $(cat "$stdout")"
+}
+accepted "-- after the options" --keys "$keys" --
+long_name=$files/$(head -c 250 /dev/zero | tr '\0' n)
+accepted "a target of 250 bytes" --keys "$keys" --trace "$long_name"
+[ -s "$long_name" ] || failed "the trace is not there"
+rm -f "$long_name"
+accepted "the trace into /dev/null" --keys "$keys" --trace /dev/null
+[ -c /dev/null ] || failed "/dev/null is no longer a device"
+refused "the trace into /dev/full" /dev/null "$stdout" "cannot write /dev/full: No space left on device" \
+  --keys "$keys" --trace /dev/full
+[ -c /dev/full ] || failed "/dev/full is no longer a device"
+
+# An output named as standard output by another name is written there, and
+# the summary line goes to standard error.
+case_name="the trace into /dev/stdout"
+run_replay /dev/null "$stdout" --keys "$keys" --trace /dev/stdout
+[ "$status" = 0 ] || failed "ended with $status: $(cat "$work/stderr")"
+[ "$(head -c 10 "$stdout")" = '{"frame":1' ] || failed "standard output holds no trace: $(head -c 100 "$stdout")"
+grep -q '^outcome=lost frames=[0-9]* ticks=[0-9]*$' "$work/stderr" || failed "no summary line: $(cat "$work/stderr")"
+refused "the trace into /dev/stdout beside another output there" /dev/null "$stdout" \
+  "--trace and --gif both name standard output" --keys "$keys" --trace /dev/stdout --gif -
+
+# A large key file takes memory near its size, not many times that: 63 lines
+# of 1 MB texts, or 10.5 million lines of one key, each then refused at its
+# last line so that no game is played.
+if [ "$memory_limit_kb" != 0 ] && [ -x /usr/bin/time ]; then
+  text=$(head -c 1048000 /dev/zero | tr '\0' a)
+  for _ in $(seq 63); do printf '0 "%s"\n' "$text"; done > "$work/texts.keys"
+  echo "1 Nope" >> "$work/texts.keys"
+  yes '0 a' | head -n 10500000 > "$work/lines.keys"
+  echo "1 Nope" >> "$work/lines.keys"
+  for large in texts lines; do
+    case_name="a key file of $large"
+    size_kb=$(($(stat -c %s "$work/$large.keys") / 1024))
+    status=0
+    /usr/bin/time -f %M -o "$work/peak" "$replay" --keys "$work/$large.keys" > /dev/null 2> "$work/stderr" || status=$?
+    peak_kb=$(tail -n 1 "$work/peak")
+    echo "files_test.sh: $case_name, $size_kb kB: at most $peak_kb kB resident"
+    [ "$status" = 2 ] || failed "ended with $status: $(cat "$work/stderr")"
+    [ "$peak_kb" -le $((size_kb * 3)) ] || failed "took $peak_kb kB for a file of $size_kb kB"
+  done
+  rm -f "$work/texts.keys" "$work/lines.keys"
+else
+  skipped "large key files" "no bound on the memory here (a sanitizer build) or no /usr/bin/time"
 fi
 
 # One output on standard output: the summary line goes to standard error.

@@ -29,9 +29,7 @@ using testing::CaseName;
 
 namespace fs = std::filesystem;
 
-std::vector<ScheduledInput> keysOf(std::string_view text) {
-  return std::get<KeySchedule>(parseKeySchedule(text)).inputs;
-}
+CompactInputs keysOf(std::string_view text) { return std::get<KeySchedule>(parseKeySchedule(text)).inputs; }
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

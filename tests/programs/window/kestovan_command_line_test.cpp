@@ -79,6 +79,7 @@ const AskedFor kAskedFor[] = {
     {"Version", {"--version", "--mute"}, Action::ShowVersion},
     {"HelpBeforeTheVersion", {"--version", "--help"}, Action::ShowHelp},
     {"HelpAfterTheVersion", {"--help", "--version"}, Action::ShowHelp},
+    {"VersionBeforeTheEndOfTheOptions", {"--version", "--"}, Action::ShowVersion},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, AskedForTest, ::testing::ValuesIn(kAskedFor), CaseName{});
@@ -99,6 +100,11 @@ TEST_P(BadArgumentsTest, AreRefusedWithOneLine) {
 
 const BadArguments kBadArguments[] = {
     {"UnknownOption", {"--speedy"}, "unknown option \"--speedy\""},
+    {"AnOptionAfterTheEndOfTheOptions", {"--", "--help"}, "unexpected argument \"--help\""},
+    {"ABinaryOption", {"--\x1B[2J"}, "unknown option \"--\\x1B[2J\""},
+    {"ALongValue",
+     {"--window", "640x4800000000000000000000000000000000000000000"},
+     "--window wants WIDTHxHEIGHT, from 320x240 to 16384x16384, not \"640x480000000000000000000000000000000000...\""},
     {"ShortOption", {"-f"}, "unknown option \"-f\""},
     {"Positional", {"game.keys"}, "unexpected argument \"game.keys\""},
     {"LoneDash", {"-"}, "unexpected argument \"-\""},

@@ -1,15 +1,22 @@
 #include "programs/window/settings_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/case_name.h"
 #include "support/file_size_limit.h"
@@ -66,6 +73,18 @@ const ReadCase kReadCases[] = {
      {sdl::WindowMode::Windowed, sdl::Size{640, 480}, sdl::Sound::On},
      ""},
     {"SmallestWindow", "window = 320x240\n", {std::nullopt, sdl::Size{320, 240}, std::nullopt}, ""},
+    {"ByteOrderMark", "\xEF\xBB\xBFwindow = 800x600\n", {std::nullopt, sdl::Size{800, 600}, std::nullopt}, ""},
+    {"ByteOrderMarkLater",
+     "bell = on\n\xEF\xBB\xBF"
+     "bell = off\n",
+     {std::nullopt, std::nullopt, sdl::Sound::On},
+     ":2: unknown setting \"\\xEF\\xBB\\xBF"
+     "bell\", ignored"},
+    {"BinaryBytes", "\x01\x1B[2J\xFF = 1\n", {}, ":1: unknown setting \"\\x01\\x1B[2J\\xFF\", ignored"},
+    {"LongValueCut",
+     "bell = 0123456789012345678901234567890123456789and more\n",
+     {},
+     ":1: \"0123456789012345678901234567890123456789...\" is no value for bell (on or off), ignored"},
     {"LastLineOfAKeyWins", "bell = on\nbell = off\n", {std::nullopt, std::nullopt, sdl::Sound::Muted}, ""},
     {"UnknownKey",
      "volume = 11\nbell = off\n",
@@ -94,7 +113,59 @@ TEST_F(SettingsFileTest, UnreadableFileIsToldAndLeavesTheDefaults) {
   std::filesystem::create_directory(file());
   EXPECT_EQ(readSettingsFile(file(), problems), KeptSettings{});
   EXPECT_EQ(problems.str(),
-            "kestovan: cannot read " + file().string() + ": Is a directory; the settings are left at their defaults\n");
+            "kestovan: cannot read " + file().string() + ": it is a folder; the settings are left at their defaults\n");
+}
+
+// A pipe would keep the program waiting for a writer, for ever.
+TEST_F(SettingsFileTest, PipeIsPassedOverAndLeftAsItIs) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  EXPECT_EQ(readSettingsFile(file(), problems), KeptSettings{});
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  const std::string cannotRead = "kestovan: cannot read " + file().string() + ": it is a pipe; ";
+  EXPECT_EQ(problems.str(),
+            cannotRead + "the settings are left at their defaults\n" + cannotRead + "the settings were not saved\n");
+  EXPECT_EQ(std::filesystem::status(file()).type(), std::filesystem::file_type::fifo);
+}
+
+// Only the lines in the first 64 KB count, and the file is never written
+// again, which would lose the rest.
+TEST_F(SettingsFileTest, TooLongFileIsReadInPartAndLeftAsItIs) {
+  const std::string text = "bell = off\n# " + std::string(std::size_t{70} * 1024, 'x') + "\nwindow = 800x600\n";
+  writeFile(file(), text);
+  EXPECT_EQ(readSettingsFile(file(), problems), (KeptSettings{std::nullopt, std::nullopt, sdl::Sound::Muted}));
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
+  EXPECT_EQ(problems.str(), "kestovan: " + file().string() +
+                                " is longer than 64 KB; only the lines before that are read\n"
+                                "kestovan: " +
+                                file().string() +
+                                " is longer than 64 KB and is left as it is; the settings were not saved\n");
+  EXPECT_EQ(contentsOf(file()), text);
+}
+
+TEST_F(SettingsFileTest, ByteOrderMarkIsKept) {
+  writeFile(file(), "\xEF\xBB\xBF# mine\nbell = on\n");
+  writeSettingsFile(file(), {std::nullopt, std::nullopt, sdl::Sound::Muted}, problems);
+  EXPECT_EQ(problems.str(), "");
+  EXPECT_TRUE(contentsOf(file()).starts_with("\xEF\xBB\xBF# mine\nbell = off\n")) << contentsOf(file());
+}
+
+// Another window holds the lock while it changes the file: a change waits for
+// it, then lands on the file as the other window left it.
+TEST_F(SettingsFileTest, AChangeWaitsForTheOneBeforeAndKeepsIt) {
+  writeFile(file(), "bell = on\n");
+  const int lock = ::open((file().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  std::thread resizing([this] {
+    writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt}, problems);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(contentsOf(file()), "bell = on\n");
+  writeFile(file(), "bell = off\n");  // the other window's change
+  ::close(lock);
+  resizing.join();
+  EXPECT_EQ(problems.str(), "");
+  EXPECT_EQ(readSettingsFile(file(), problems), (KeptSettings{std::nullopt, sdl::Size{640, 480}, sdl::Sound::Muted}));
 }
 
 // --- Writing ---
@@ -151,8 +222,11 @@ TEST_F(SettingsFileTest, FailingWriteLeavesTheOldFile) {
   }
   EXPECT_EQ(contentsOf(file()), old);
   EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
-            1);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"kestovan.conf", "kestovan.conf.lock"}));
 }
 
 TEST_F(SettingsFileTest, FileThatCannotBeMadeIsTold) {

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# kestovan and the files around it, from the command line, in a window of
+# SDL's dummy video driver (no display needed): the settings file that is no
+# file or holds odd bytes, recordings that meet another recorder, a signal,
+# a full disk or a link, key files that would run for days, and messages
+# that quote what they got.
+#
+#   files_test.sh KESTOVAN KEYS_FOLDER
+#
+# The cases on a full disk need a small file system of their own (a tmpfs),
+# which a user namespace gives where root is not had; where it cannot be
+# made they are skipped, with a line that says so.
+set -eu
+
+if [ "$(id -u)" != 0 ] && [ -z "${FILES_TEST_NAMESPACE:-}" ] && unshare -rm true 2> /dev/null; then
+  FILES_TEST_NAMESPACE=1 exec unshare -rm "$0" "$@"
+fi
+
+game=$1
+keys=$2/lost.keys
+work=$(mktemp -d)
+mounted=
+recorder=
+cleanup() {
+  if [ -n "$recorder" ]; then kill "$recorder" 2> /dev/null || true; fi
+  if [ -n "$mounted" ]; then umount "$mounted" 2> /dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export HOME=$work XDG_CONFIG_HOME=$work/config
+settings=$XDG_CONFIG_HOME/kestovan/kestovan.conf
+mkdir -p "${settings%/*}"
+
+failures=0
+failed() {
+  echo "files_test.sh: $case_name: $*" >&2
+  failures=$((failures + 1))
+}
+
+skipped() {
+  echo "files_test.sh: $1: skipped, $2"
+}
+
+# run NAME STATUS OUTPUT ERROR ARGUMENTS...: kestovan with the arguments,
+# within 20 s, ends with STATUS, its standard output exactly OUTPUT (or
+# matching it, when OUTPUT starts with "~") and its standard error exactly
+# ERROR. Standard input is $input (/dev/null unless set; "closed" closes it).
+input=/dev/null
+run() {
+  case_name=$1
+  expected_status=$2
+  expected_output=$3
+  expected_error=$4
+  shift 4
+  status=0
+  if [ "$input" = closed ]; then
+    timeout 20 "$game" "$@" <&- > "$work/out" 2> "$work/err" || status=$?
+  else
+    timeout 20 "$game" "$@" < "$input" > "$work/out" 2> "$work/err" || status=$?
+  fi
+  [ "$status" = "$expected_status" ] || failed "ended with $status, not $expected_status: $(head -c 300 "$work/err")"
+  case $expected_output in
+    "~"*) grep -Eq "${expected_output#"~"}" "$work/out" || failed "printed \"$(head -c 300 "$work/out")\"" ;;
+    *) [ "$(cat "$work/out")" = "$expected_output" ] || failed "printed \"$(head -c 300 "$work/out")\"" ;;
+  esac
+  [ "$(cat "$work/err")" = "$expected_error" ] ||
+    failed "said \"$(head -c 300 "$work/err" | cat -v)\", not \"$expected_error\""
+}
+
+summary='~^outcome=lost frames=[0-9]+ ticks=[0-9]+$'
+version=$("$game" --version)
+
+# --- The settings file ---
+
+# A pipe in its place: --help and --version do not even look, a game passes
+# it over with one line.
+mkfifo "$settings"
+run "--version with a pipe for the settings" 0 "$version" "" --version
+run "--help with a pipe for the settings" 0 "~^usage: kestovan" "" --help
+run "a game with a pipe for the settings" 0 "$summary" \
+  "kestovan: cannot read $settings: it is a pipe; the settings are left at their defaults" \
+  --play "$keys" --speed 64 --mute
+rm "$settings"
+
+# A device, random bytes and a byte-order mark.
+ln -s /dev/zero "$settings"
+run "/dev/zero for the settings" 0 "$summary" \
+  "kestovan: cannot read $settings: it is a device; the settings are left at their defaults" \
+  --play "$keys" --speed 64 --mute
+rm "$settings"
+printf '\033[2J\001\377 = \n\nbell = 0123456789012345678901234567890123456789 and more\n' > "$settings"
+run "odd bytes in the settings" 0 "$summary" \
+  "kestovan: $settings:1: unknown setting \"\\x1B[2J\\x01\\xFF\", ignored
+kestovan: $settings:3: \"0123456789012345678901234567890123456789...\" is no value for bell (on or off), ignored" \
+  --play "$keys" --speed 64 --mute
+printf '\357\273\277window = 800x600\n' > "$settings"
+run "a byte-order mark before the settings" 0 "$summary" "" --play "$keys" --speed 64 --mute
+rm "$settings"
+
+# --- The command line ---
+
+run "-- after the options" 0 "$version" "" --version --
+run "an argument after --" 2 "" 'kestovan: unexpected argument "--version" (see --help)' -- --version
+long_size=$(head -c 120000 /dev/zero | tr '\0' 9)
+run "a long value" 2 "" \
+  "kestovan: --window wants WIDTHxHEIGHT, from 320x240 to 16384x16384, not \"$(printf '9%.0s' $(seq 40))...\" (see --help)" \
+  --window "$long_size"
+run "a value with a line end" 2 "" \
+  'kestovan: --window wants WIDTHxHEIGHT, from 320x240 to 16384x16384, not "640x480\x0A" (see --help)' \
+  --window "640x480
+"
+case_name="--help in 80 columns"
+widest=$("$game" --help | awk '{ if (length($0) > widest) widest = length($0) } END { print widest }')
+[ "$widest" -le 80 ] || failed "a line of --help is $widest columns wide"
+
+# --- Key files ---
+
+printf '4294967295 Space\n' > "$work/late.keys"
+run "a tick beyond a day" 2 "" "kestovan: $work/late.keys:1: tick 4294967295 is later than a day of ticks (1573040)" \
+  --play "$work/late.keys"
+{
+  printf '\357\273\277'
+  cat "$keys"
+} > "$work/marked.keys"
+run "a byte-order mark before the keys" 0 "$summary" "" --play "$work/marked.keys" --speed 64 --mute
+input=closed
+run "--play - with standard input closed" 2 "" "kestovan: cannot read standard input: Bad file descriptor" --play -
+input=/dev/null
+
+# --- Recording ---
+
+# start_recording FILE: a recorder into FILE, waiting at the title, once the
+# file holds its start line.
+start_recording() {
+  rm -f "$1"
+  "$game" --record "$1" --mute > "$work/recorder.out" 2> "$work/recorder.err" &
+  recorder=$!
+  for _ in $(seq 200); do
+    grep -q '^start ' "$1" 2> /dev/null && return 0
+    sleep 0.05
+  done
+  failed "the recorder did not start: $(cat "$work/recorder.err")"
+}
+
+# stop_recording SIGNAL FILE: the recorder ends on the signal with 0, the
+# summary line on standard output and in a comment at the end of FILE.
+stop_recording() {
+  kill -s "$1" "$recorder" 2> /dev/null || true
+  status=0
+  wait "$recorder" || status=$?
+  recorder=
+  [ "$status" = 0 ] || failed "ended on SIG$1 with $status: $(cat "$work/recorder.err")"
+  grep -Eq '^outcome=playing frames=[0-9]+ ticks=[0-9]+$' "$work/recorder.out" ||
+    failed "printed \"$(cat "$work/recorder.out")\" on SIG$1"
+  [ "$(tail -n 1 "$2")" = "# $(cat "$work/recorder.out")" ] || failed "the recording ends with \"$(tail -n 1 "$2")\""
+}
+
+# (SIGINT is left out: a shell without job control starts its background
+# commands with SIGINT ignored.)
+for signal in TERM HUP; do
+  case_name="SIG$signal while recording"
+  start_recording "$work/signalled.keys"
+  stop_recording "$signal" "$work/signalled.keys"
+done
+
+case_name="a second recorder of one file"
+start_recording "$work/one.keys"
+cp "$work/one.keys" "$work/one.before"
+run "$case_name" 2 "" "kestovan: cannot write $work/one.keys: another program is writing it" --record "$work/one.keys"
+cmp -s "$work/one.keys" "$work/one.before" || failed "the second recorder changed the file"
+kill -0 "$recorder" || failed "the first recorder has gone"
+stop_recording TERM "$work/one.keys"
+[ "$(grep -c '^start ' "$work/one.keys")" = 1 ] || failed "the file holds more than one recording: $(cat "$work/one.keys")"
+
+case_name="a recording through a link to a file not there yet"
+ln -s made.keys "$work/link.keys"
+"$game" --record "$work/link.keys" --mute > "$work/recorder.out" 2> "$work/recorder.err" &
+recorder=$!
+for _ in $(seq 200); do
+  grep -q '^start ' "$work/made.keys" 2> /dev/null && break
+  sleep 0.05
+done
+stop_recording TERM "$work/made.keys"
+[ -L "$work/link.keys" ] || failed "the link is gone"
+
+full=$work/full
+mkdir "$full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2> /dev/null; then
+  mounted=$full
+  dd if=/dev/zero of="$full/filler" bs=4k 2> /dev/null || true
+  run "a recording on a full disk" 2 "" "kestovan: cannot write $full/game.keys: No space left on device" \
+    --record "$full/game.keys" --mute
+  [ ! -e "$full/game.keys" ] || failed "left $(stat -c %s "$full/game.keys") bytes behind"
+else
+  skipped "a recording on a full disk" "no small tmpfs could be mounted"
+fi
+
+if [ "$failures" != 0 ]; then
+  echo "files_test.sh: failed" >&2
+  exit 1
+fi
+echo "files_test.sh: passed"
