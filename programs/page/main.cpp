@@ -137,7 +137,7 @@ std::uint32_t watchOnce(const WatchedGame& game, std::uint32_t startTicks, std::
   // start= wins over the key file's own start line.
   const std::uint32_t startTicks =
       ticksAtTimeOfDay(startCentiseconds.value_or(game.keys.startCentiseconds.value_or(kNoonCentiseconds)));
-  web::tellWatching(game.keys.inputs.empty() ? 0 : game.keys.inputs.back().tick);
+  web::tellWatching(game.keys.inputs.lastTick());
   std::uint32_t fromTick = 0;
   while (true) {
     try {
