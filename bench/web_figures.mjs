@@ -25,21 +25,22 @@ const ticksPerSecond = 1193182 / 65536;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// What a first visit loads: the program and the page.
-const pageFiles = ['kestovan.wasm', 'kestovan.js', 'index.html', 'page.css', 'page.js', 'key_files.js', 'ending.js',
-                   'watch.js'];
+// What a first visit loads: the program and the page's own files beside it
+// (its key files and its icons aside).
+const pageFiles = () => fs.readdirSync(folder).filter((name) => /\.(wasm|js|html|css|webmanifest)$/.test(name) &&
+                                                                  name !== 'bare.html').sort();
 
 function sizes() {
   let raw = 0;
   let compressed = 0;
-  for (const file of pageFiles) {
+  for (const file of pageFiles()) {
     const bytes = fs.readFileSync(path.join(folder, file));
     const gzipped = zlib.gzipSync(bytes, {level: 9}).length;
-    console.log(`${file.padEnd(14)} ${String(bytes.length).padStart(7)} bytes, ${String(gzipped).padStart(6)} gzip -9`);
+    console.log(`${file.padEnd(20)} ${String(bytes.length).padStart(7)} bytes, ${String(gzipped).padStart(6)} gzip -9`);
     raw += bytes.length;
     compressed += gzipped;
   }
-  console.log(`${'together'.padEnd(14)} ${String(raw).padStart(7)} bytes, ${String(compressed).padStart(6)} gzip -9 ` +
+  console.log(`${'together'.padEnd(20)} ${String(raw).padStart(7)} bytes, ${String(compressed).padStart(6)} gzip -9 ` +
               `(${(compressed / 1000).toFixed(1)} KB; goal: under 150 KB)`);
 }
 
