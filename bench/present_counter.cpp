@@ -1,6 +1,7 @@
 // Preloaded into an SDL program (LD_PRELOAD), writes the time of every
-// SDL_RenderPresent, in nanoseconds of the system clock, one a line, to the
-// file that KESTOVAN_PRESENT_LOG names: window_cpu.sh counts frames with it.
+// present (SDL_RenderPresent, or an update of the window's own surface), in
+// nanoseconds of the system clock, one a line, to the file that
+// KESTOVAN_PRESENT_LOG names: window_cpu.sh counts frames with it.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -18,15 +19,37 @@ std::FILE* presentLog() {
   return log;
 }
 
-}  // namespace
-
-extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
-  using Present = void (*)(SDL_Renderer*);
-  static const auto realPresent = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-  realPresent(renderer);
+void logPresent() {
   if (std::FILE* log = presentLog()) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::fprintf(log, "%lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
     std::fflush(log);
   }
+}
+
+template <typename Function>
+Function real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+  static const auto present = real<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
+  present(renderer);
+  logPresent();
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static const auto update = real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
+  const int result = update(window);
+  logPresent();
+  return result;
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  static const auto update = real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+  const int result = update(window, rects, count);
+  logPresent();
+  return result;
 }

@@ -1,14 +1,17 @@
 #!/bin/sh
-# The game window's CPU use and frame rate under Xvfb, beside a minimal SDL
-# program that presents a picture of the same size at the same rate.
+# The game window's CPU use, memory and start under Xvfb, beside a minimal
+# SDL program that presents a picture of the same size at the same rate
+# through SDL's software renderer, as SDL draws on a display without a
+# graphics card.
 #
 #   bench/window_cpu.sh [BUILD_DIR]     (default: build)
 #
-# Reports the CPU time per second of the game at the battlefield and of the
-# minimal presenter (all threads, user and system), their ratio, the game's CPU
-# while the menu waits, the game's resident memory and threads at the
-# battlefield, and the game's frame rate with the frames that came too early
-# or too late for the timer's ticks. Needs Xvfb and xdotool.
+# Reports, each beside the minimal presenter's and as a ratio to it: the CPU
+# time per second at the battlefield (all threads, user and system), the
+# resident memory and threads there, and the median time from exec to the
+# first picture. Then the game's CPU while the menu waits and its presents a
+# second with those that came too early for the timer's ticks (a tick that
+# changes nothing presents nothing). Needs Xvfb and xdotool.
 set -eu
 
 build=${1:-build}
@@ -26,7 +29,7 @@ battlefield_runs=4       # the tank may reach the blue castle after 10 s,
 seconds_per_run=5        # so 20 s at the battlefield take several games
 menu_seconds=5
 presenter_seconds=20
-clock_ticks=$(getconf CLK_TCK)
+starts=20                # of each program, for the time to the first picture
 
 work=$(mktemp -d)
 pid=
@@ -45,18 +48,29 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 export HOME="$work"
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# cpu_ns PID: the CPU time its threads have used, in nanoseconds (finer than
+# the clock ticks of /proc/PID/stat, which are 10 ms).
+cpu_ns() { cat "/proc/$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
 # status_field PID FIELD: a number from /proc/PID/status (VmRSS in kB, Threads).
 status_field() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status"; }
 now_ns() { date +%s%N; }
 
-# start NAME COMMAND...: runs the command with the present counter, waits for
-# its window and leaves its process id in $pid and its window in $window.
-start() {
+# The yardstick draws as SDL does where no graphics card draws.
+presenter_environment="SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0"
+
+# launch NAME COMMAND...: runs the command with the present counter; its
+# process id in $pid.
+launch() {
   name=$1
   shift
   KESTOVAN_PRESENT_LOG="$work/$name.presents" LD_PRELOAD="$counter" "$@" > /dev/null 2> "$work/$name.err" &
   pid=$!
+}
+
+# start NAME COMMAND...: launches the command, waits for its window and
+# leaves its window in $window.
+start() {
+  launch "$@"
   window=$(xdotool search --sync --onlyvisible --pid "$pid" 2> /dev/null | head -n 1)
   xdotool windowfocus --sync "$window"
 }
@@ -67,29 +81,50 @@ stop() {
   pid=
 }
 
-# measure SECONDS: CPU ticks of $pid over that time; the window's start and
+# measure SECONDS: the CPU nanoseconds of $pid over that time; the window's start and
 # end in $from_ns and $to_ns.
 measure() {
   from_ns=$(now_ns)
-  before=$(cpu_ticks "$pid")
+  before=$(cpu_ns "$pid")
   sleep "$1"
-  used=$(($(cpu_ticks "$pid") - before))
+  used=$(($(cpu_ns "$pid") - before))
   to_ns=$(now_ns)
 }
 
 # presents_between LOG FROM TO: the presents' times within the window.
 presents_between() { awk -v from="$2" -v to="$3" '$1 >= from && $1 <= to' "$1"; }
 
+# first_picture_ms NAME COMMAND...: the median of $starts starts of the
+# command, in milliseconds from exec to its first present.
+first_picture_ms() {
+  program=$1
+  shift
+  : > "$work/$program.starts"
+  for attempt in $(seq "$starts"); do
+    started_ns=$(now_ns)
+    launch "$program$attempt" "$@"
+    for _ in $(seq 1000); do [ -s "$work/$program$attempt.presents" ] && break; sleep 0.01; done
+    [ -s "$work/$program$attempt.presents" ] || {
+      echo "window_cpu.sh: $* showed no picture within 10 s: $(cat "$work/$program$attempt.err")" >&2
+      exit 1
+    }
+    first_ns=$(head -n 1 "$work/$program$attempt.presents")
+    echo $(((first_ns - started_ns) / 1000)) >> "$work/$program.starts"
+    stop
+  done
+  sort -n "$work/$program.starts" | awk '{ us[NR] = $1 } END { print (us[int((NR + 1) / 2)] + us[int(NR / 2) + 1]) / 2000 }'
+}
+
 # The menu, waiting for its key.
 start menu "$game"
 xdotool key space
 sleep 1
 measure "$menu_seconds"
-menu_ticks=$used
+menu_ns=$used
 stop
 
 # The battlefield, a few seconds after "2" at the menu, in several games.
-game_ticks=0
+game_ns=0
 game_seconds=0
 game_rss_kb=0
 game_threads=0
@@ -105,7 +140,7 @@ for run in $(seq "$battlefield_runs"); do
   threads=$(status_field "$pid" Threads)
   [ "$rss_kb" -gt "$game_rss_kb" ] && game_rss_kb=$rss_kb
   [ "$threads" -gt "$game_threads" ] && game_threads=$threads
-  game_ticks=$((game_ticks + used))
+  game_ns=$((game_ns + used))
   game_seconds=$((game_seconds + seconds_per_run))
   presents_between "$work/game$run.presents" "$from_ns" "$to_ns" > "$work/run.times"
   awk -v run="$run" '{ print run, $1 }' "$work/run.times" >> "$work/battlefield.times"
@@ -117,38 +152,46 @@ start size "$game"
 size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 stop
 
-start presenter "$presenter" "${size%x*}" "${size#*x}"
+# shellcheck disable=SC2086 # the environment's words, one a variable
+start presenter env $presenter_environment "$presenter" "${size%x*}" "${size#*x}"
 sleep 1
 measure "$presenter_seconds"
-presenter_ticks=$used
-presenter_frames=$(presents_between "$work/presenter.presents" "$from_ns" "$to_ns" | wc -l)
+presenter_ns=$used
+presenter_rss_kb=$(status_field "$pid" VmRSS)
+presenter_threads=$(status_field "$pid" Threads)
 stop
 
-awk -v hz="$clock_ticks" -v menu="$menu_ticks" -v menu_s="$menu_seconds" -v game="$game_ticks" \
-    -v game_s="$game_seconds" -v presenter="$presenter_ticks" -v presenter_s="$presenter_seconds" \
-    -v presenter_frames="$presenter_frames" -v size="$size" -v rss_kb="$game_rss_kb" \
-    -v threads="$game_threads" -v runs="$battlefield_runs" '
+game_start_ms=$(first_picture_ms gamestart "$game")
+# shellcheck disable=SC2086
+presenter_start_ms=$(first_picture_ms presenterstart env $presenter_environment "$presenter" "${size%x*}" "${size#*x}")
+
+awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$game_ns" \
+    -v game_s="$game_seconds" -v presenter="$presenter_ns" -v presenter_s="$presenter_seconds" \
+    -v size="$size" -v rss_kb="$game_rss_kb" -v presenter_rss_kb="$presenter_rss_kb" \
+    -v threads="$game_threads" -v presenter_threads="$presenter_threads" -v runs="$battlefield_runs" \
+    -v game_start="$game_start_ms" -v presenter_start="$presenter_start_ms" -v starts="$starts" '
   BEGIN { tick_ns = 1e9 * 65536 / 1193182 }
   {
     if ($1 == run) {
       gap = $2 - last
       if (gap < tick_ns / 2) early++
-      if (gap > tick_ns * 3 / 2) late++
       gaps++
       span += gap
     }
     run = $1
     last = $2
   }
+  function ratio(a, b) { return b > 0 ? a / b : 0 }
   END {
-    game_cpu = game / hz / game_s
-    presenter_cpu = presenter / hz / presenter_s
-    printf "window %s\n", size
-    printf "game at the battlefield:   %.4f s of CPU per second (%d s)\n", game_cpu, game_s
-    printf "minimal presenter:         %.4f s of CPU per second (%d s)\n", presenter_cpu, presenter_s
-    printf "ratio game / presenter:    %.2f\n", (presenter_cpu > 0 ? game_cpu / presenter_cpu : 0)
-    printf "game while the menu waits: %.4f s of CPU per second (%d s)\n", menu / hz / menu_s, menu_s
-    printf "game at the battlefield:   %.1f MB resident, %d threads (the most of %d games)\n", rss_kb / 1024, threads, runs
-    printf "game frames:               %.2f a second (the timer: 18.21), %d early, %d late\n", (span > 0 ? gaps * 1e9 / span : 0), early, late
-    printf "presenter frames:          %.2f a second\n", presenter_frames / presenter_s
+    game_cpu = game / per_second / game_s
+    presenter_cpu = presenter / per_second / presenter_s
+    printf "window %s; the yardstick: the minimal presenter on SDL'\''s software renderer\n", size
+    printf "%-28s %12s %12s %8s\n", "", "game", "yardstick", "ratio"
+    printf "%-28s %12.4f %12.4f %8.2f\n", "CPU s per s, battlefield", game_cpu, presenter_cpu, ratio(game_cpu, presenter_cpu)
+    printf "%-28s %12.1f %12.1f %8.2f\n", "resident MB, battlefield", rss_kb / 1024, presenter_rss_kb / 1024, ratio(rss_kb, presenter_rss_kb)
+    printf "%-28s %12d %12d %8.2f\n", "threads, battlefield", threads, presenter_threads, ratio(threads, presenter_threads)
+    printf "%-28s %12.1f %12.1f %8.2f\n", "ms exec to first picture", game_start, presenter_start, ratio(game_start, presenter_start)
+    printf "(battlefield: %d s over %d games, the most memory and threads of them; first picture: median of %d starts)\n", game_s, runs, starts
+    printf "game while the menu waits:   %.4f s of CPU per second (%d s)\n", menu / per_second / menu_s, menu_s
+    printf "game presents:               %.2f a second (the timer: 18.21), %d early\n", (span > 0 ? gaps * 1e9 / span : 0), early
   }' "$work/battlefield.times"

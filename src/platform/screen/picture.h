@@ -53,6 +53,12 @@ struct Picture {
   int cursorColumn = 1;  // 1..80
   // Grows with every visible change, so a device can tell whether to redraw.
   std::uint64_t generation = 0;
+  // The generation at which each row last changed: a pixel row (0..199) in
+  // the graphics mode, a row of cells (0..24) in the text mode, where moving
+  // the cursor changes the rows it leaves and enters. A display that showed
+  // generation g has only the rows changed after g to draw again; a palette
+  // change or a new mode changes every row.
+  std::array<std::uint64_t, kScreenHeight> rowChanged{};
 
   std::uint8_t pixel(int x, int y) const { return pixels[pixelIndex(x, y)]; }
   const TextCell& cell(int row, int column) const { return cells[cellIndex(row, column)]; }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -265,12 +267,32 @@ class Screen {
     Screen& screen_;
   };
 
+  // The value rounded to the nearest whole number, halves to even, as
+  // std::nearbyint rounds in the default rounding mode, without its library
+  // call: below 2^22, adding and taking away 1.5 * 2^23 leaves no fraction
+  // bits and keeps the parity.
+  static float roundedHalfToEven(float value) {
+    constexpr float kBeyondFractions = 4194304.0f;  // 2^22
+    constexpr float kNoFractionBits = 12582912.0f;  // 1.5 * 2^23
+    if (!(std::fabs(value) < kBeyondFractions)) return std::nearbyint(value);
+    return (value + kNoFractionBits) - kNoFractionBits;
+  }
+
  private:
   // --- shared by the topic files ---
+  // A visible change: a new generation, with the rows first..last (as
+  // Picture::rowChanged counts them, cut to them) stamped with it; touch()
+  // alone changes no row (the cursor of the graphics mode, which nobody sees).
   void touch() { ++picture_.generation; }
+  void touchRows(int first, int last);
+  void touchAllRows() { touchRows(0, kScreenHeight - 1); }
   std::uint8_t& pixelAt(int x, int y) { return picture_.pixels[Picture::pixelIndex(x, y)]; }
   static bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
-  int toCoordinate(float value, CallSite site);
+  int toCoordinate(float value, CallSite site) {
+    const float rounded = roundedHalfToEven(value);
+    if (!(rounded >= -32768.0f && rounded <= 32767.0f)) errorStop(kOverflow, site);
+    return static_cast<int>(rounded);
+  }
   std::uint8_t toColour(std::int16_t colour, CallSite site);
   void setTextMode();
   void loadDefaultPalette();
@@ -283,7 +305,8 @@ class Screen {
   void putCharacter(std::uint8_t character);
   void endLine();
   void scrollTextWindow();
-  void drawCell(int row, int column, std::uint8_t character);
+  // Draws the characters from the cell on: they fit in the row.
+  void drawCells(int row, int column, std::string_view characters);
   void syncCursor();
   // Rows the text window has scrolled so far, so that the line editor can
   // follow its text up the screen.
@@ -344,6 +367,24 @@ class Screen {
   };
   static constexpr std::size_t kMaxWaitingRuns = std::size_t{(kScreenWidth + 1) / 2} * kScreenHeight;
   std::vector<WaitingRun> waitingRuns_;
+  // The outline of radius r as drawArc walks it: for each step d, the other
+  // offset `big` of its points (screen_shapes.cpp). The explosion draws
+  // hundreds of arcs a frame at a few dozen radii, so the outlines of small
+  // radii are kept once walked.
+  const std::vector<int>& outlineSteps(int r);
+  static constexpr std::size_t kKeptOutlines = 256;
+  std::vector<std::vector<int>> outlinesByRadius_;
+  std::vector<int> largeOutline_;
+  // The sine or cosine that an arc's start or end angle takes, kept for the
+  // last start and end angle: the explosion draws each fragment's two arcs
+  // between the same angles.
+  enum class ArcEnd : std::uint8_t { Start, End };
+  float angleSineOrCosine(ArcEnd end, float angle);
+  struct KnownAngle {
+    float angle = std::numeric_limits<float>::quiet_NaN();
+    float sineOrCosine = 0;
+  };
+  std::array<KnownAngle, 2> lastArcAngles_{};
 };
 
 }  // namespace kestovan

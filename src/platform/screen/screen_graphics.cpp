@@ -40,16 +40,34 @@ std::size_t blockOffset(int row, int column, int width) {
   return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
 }
 
+// Copies a run of bytes between two blocks that do not overlap, 16 at a
+// time: a sprite's rows are short, and a call into the C library for each
+// would cost more than the copy. Up to 64 bytes the words are fixed, the last
+// two ending with the run over bytes already copied.
+[[gnu::always_inline]] inline void copyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  constexpr std::size_t kWord = 16;
+  const auto word = [&](std::size_t at) { std::memcpy(to + at, from + at, kWord); };
+  if (count < kWord) {
+    std::copy_n(from, count, to);
+  } else if (count <= 2 * kWord) {
+    word(0);
+    word(count - kWord);
+  } else if (count <= 4 * kWord) {
+    word(0);
+    word(kWord);
+    word(count - 2 * kWord);
+    word(count - kWord);
+  } else {
+    std::size_t done = 0;
+    for (; done + kWord <= count; done += kWord) word(done);
+    if (done < count) word(count - kWord);
+  }
+}
+
 }  // namespace
 
 Screen::Screen(Device& device, KeyboardWatcher* keyboardWatcher) : device_(device), keyboardWatcher_(keyboardWatcher) {
   setTextMode();
-}
-
-int Screen::toCoordinate(float value, CallSite site) {
-  const float rounded = std::nearbyint(value);  // the default rounding: halves to even
-  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) errorStop(kOverflow, site);
-  return static_cast<int>(rounded);
 }
 
 std::uint8_t Screen::toColour(std::int16_t colour, CallSite site) {
@@ -82,7 +100,13 @@ void Screen::clearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   syncCursor();
-  touch();
+  touchAllRows();
+}
+
+void Screen::touchRows(int first, int last) {
+  const std::uint64_t generation = ++picture_.generation;
+  std::fill(picture_.rowChanged.begin() + std::max(first, 0),
+            picture_.rowChanged.begin() + std::min(last, kScreenHeight - 1) + 1, generation);
 }
 
 void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
@@ -91,7 +115,7 @@ void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
   const std::uint8_t index = toColour(colour, site);
   if (!onScreen(px, py)) return;
   pixelAt(px, py) = index;
-  touch();
+  touchRows(py, py);
 }
 
 void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
@@ -102,7 +126,7 @@ void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour
   for (int y = box.top; y <= box.bottom; ++y) {
     std::fill_n(&pixelAt(box.left, y), box.right - box.left + 1, index);
   }
-  touch();
+  touchRows(box.top, box.bottom);
 }
 
 void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std::uint16_t> sprite, CallSite site) {
@@ -128,12 +152,13 @@ void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std
   writeWord(bytes, static_cast<std::uint32_t>(width) * 8);
   writeWord(bytes + 2, static_cast<std::uint32_t>(height));
   std::uint8_t* pixels = bytes + kSpriteHeaderBytes;
-  std::memset(pixels, 0, needed - kSpriteHeaderBytes);
   const Box box = cutToScreen(ax, ay, bx, by);
+  const bool whole = !box.empty() && box.right - box.left + 1 == width && box.bottom - box.top + 1 == height;
+  if (!whole) std::memset(pixels, 0, needed - kSpriteHeaderBytes);
   if (box.empty()) return;
   const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
   for (int row = box.top; row <= box.bottom; ++row) {
-    std::memcpy(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
+    copyRun(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
   }
 }
 
@@ -156,12 +181,12 @@ void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y
     const std::uint8_t* from = pixels + blockOffset(row - top, box.left - left, width);
     std::uint8_t* to = &pixelAt(box.left, row);
     if (mode == PlaceMode::Copy) {
-      std::memcpy(to, from, run);
+      copyRun(to, from, run);
     } else {
       for (std::size_t i = 0; i < run; ++i) to[i] ^= from[i];
     }
   }
-  touch();
+  touchRows(box.top, box.bottom);
 }
 
 void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, CallSite site) {
@@ -172,7 +197,7 @@ void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, Call
   picture_.palette[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(packedColour & 0x3F),
                                                        static_cast<std::uint8_t>((packedColour >> 8) & 0x3F),
                                                        static_cast<std::uint8_t>((packedColour >> 16) & 0x3F)};
-  touch();
+  touchAllRows();
 }
 
 }  // namespace kestovan

@@ -1,7 +1,9 @@
 // Lines, circle outlines, arcs and the flood fill.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "platform/screen/screen.h"
@@ -69,32 +71,21 @@ bool clipToScreen(Point& a, Point& b) {
 
 // Pixels are taller than wide on a 4:3 display of 320 x 200, so vertical
 // distances shrink to 213/256, rounded.
-int scaledVertically(int v) { return (213 * v + 128) / 256; }
+constexpr int scaledVertically(int v) { return (213 * v + 128) / 256; }
 
 // One eighth of the outline in the arcs' measure of position along it.
-int eighthOfOutline(int r) { return static_cast<int>(std::nearbyint(static_cast<float>(r) * 0.70710677f)); }
+int eighthOfOutline(int r) { return static_cast<int>(Screen::roundedHalfToEven(static_cast<float>(r) * 0.70710677f)); }
 
-// Walks the outline of radius r, calling visit(dx, dy, position) for each of
-// its points as an offset from the centre, with its position along the
-// outline: 0 at the rightmost point, growing counterclockwise on the screen
-// to 8 * eighth back at the rightmost point.
-template <typename Visit>
-void walkOutline(int r, Visit&& visit) {
-  const int eighth = eighthOfOutline(r);
+// Walks the steps of the outline of radius r: step(d, big) for d = 0, 1, ...
+// with the other offset of the eighth's point (d, big), up to the step at
+// which d reaches big.
+template <typename Step>
+void walkOutlineSteps(int r, Step&& step) {
   int d = 0;
   int big = r;
   int error = 1 - r;
   for (;;) {
-    const int scaledD = scaledVertically(d);
-    const int scaledBig = scaledVertically(big);
-    visit(big, -scaledD, d);
-    visit(-d, -scaledBig, 2 * eighth + d);
-    visit(-big, scaledD, 4 * eighth + d);
-    visit(d, scaledBig, 6 * eighth + d);
-    visit(d, -scaledBig, 2 * eighth - d);
-    visit(-big, -scaledD, 4 * eighth - d);
-    visit(-d, scaledBig, 6 * eighth - d);
-    visit(big, scaledD, 8 * eighth - d);
+    step(d, big);
     if (d >= big) return;
     if (error < 0) {
       error += 2 * d + 3;
@@ -104,6 +95,37 @@ void walkOutline(int r, Visit&& visit) {
     }
     ++d;
   }
+}
+
+// The eight points of each step, in their order, as an offset from the
+// centre, the choice of (d, big) and their signs: a point's x is
+// xSign * (xFromBig ? big : d), its y ySign * scaled (xFromBig ? d : big).
+// Its position along the outline (0 at the rightmost point, growing
+// counterclockwise on the screen to 8 eighths back at the rightmost point)
+// is eighths * eighth + positionSign * d.
+struct OutlinePoint {
+  bool xFromBig;
+  int xSign;
+  int ySign;
+  int eighths;
+  int positionSign;
+};
+
+constexpr std::array<OutlinePoint, 8> kOutlinePoints{{
+    {true, 1, -1, 0, 1},
+    {false, -1, -1, 2, 1},
+    {true, -1, 1, 4, 1},
+    {false, 1, 1, 6, 1},
+    {false, 1, -1, 2, -1},
+    {true, -1, -1, 4, -1},
+    {false, -1, 1, 6, -1},
+    {true, 1, 1, 8, -1},
+}};
+
+constexpr Point offsetOf(OutlinePoint point, int d, int big) {
+  const int across = point.xFromBig ? big : d;
+  const int upDown = point.xFromBig ? d : big;
+  return {point.xSign * across, point.ySign * scaledVertically(upDown)};
 }
 
 constexpr float kFullTurn = 6.2831855f;  // 2 pi as a single
@@ -117,43 +139,130 @@ float withinOneTurn(float angle) {
   return angle;
 }
 
-// The position along the outline of radius r that an angle in 0..2 pi points
-// at, measured on the unscaled circle, eighth by eighth.
-int positionOf(float angle, int r, int eighth) {
+// Angles are measured on the unscaled circle, eighth by eighth. Which quarter of the outline, from the rightmost
+// point's eighth on either side (0) to the bottom's (3) and back (4), an angle in 0..2 pi points into.
+int quarterOf(float angle) {
   constexpr float kEighthsPerRadian = 4.0f / 3.1415927f;
   const int eighthIndex = std::min(static_cast<int>(angle * kEighthsPerRadian), 8);
-  const auto length = static_cast<float>(r);
-  const auto at = [&](int eighths) { return static_cast<float>(eighths * eighth); };
-  float position = 0.0f;
-  switch ((eighthIndex + 1) / 2) {
-    case 0:
-      position = length * std::sin(angle);
-      break;
-    case 1:
-      position = at(2) - length * std::cos(angle);
-      break;
-    case 2:
-      position = at(4) - length * std::sin(angle);
-      break;
-    case 3:
-      position = at(6) + length * std::cos(angle);
-      break;
-    default:
-      position = at(8) + length * std::sin(angle);
-      break;
-  }
-  return static_cast<int>(std::nearbyint(position));
+  return (eighthIndex + 1) / 2;
 }
 
-// The stretch of positions an arc covers; a start beyond the end wraps
-// through the rightmost point.
-struct ArcSpan {
-  int start = 0;
-  int end = 0;
-  bool holds(int position) const {
-    if (start <= end) return position >= start && position <= end;
-    return position >= start || position <= end;
+// The sine of the angle where its quarter measures positions by the sine, the
+// cosine where by the cosine.
+float sineOrCosine(float angle) {
+  const int quarter = quarterOf(angle);
+  return quarter == 1 || quarter == 3 ? std::cos(angle) : std::sin(angle);
+}
+
+// The position along the outline of radius r that an angle in 0..2 pi points
+// at, from its sineOrCosine.
+int positionOf(float angle, float sineOrCosine, int r, int eighth) {
+  const float along = static_cast<float>(r) * sineOrCosine;
+  const auto at = [&](int eighths) { return static_cast<float>(eighths * eighth); };
+  float position = 0.0f;
+  switch (quarterOf(angle)) {
+    case 0:
+      position = along;
+      break;
+    case 1:
+      position = at(2) - along;
+      break;
+    case 2:
+      position = at(4) - along;
+      break;
+    case 3:
+      position = at(6) + along;
+      break;
+    default:
+      position = at(8) + along;
+      break;
   }
+  return static_cast<int>(Screen::roundedHalfToEven(position));
+}
+
+// A stretch of positions along the outline, both ends included.
+struct PositionRange {
+  int first = 0;
+  int last = 0;
+};
+
+// The positions an arc covers: one range, or two where a start beyond the
+// end wraps through the rightmost point.
+struct ArcSpan {
+  std::array<PositionRange, 2> ranges{};
+  int count = 0;
+};
+
+ArcSpan arcSpan(int start, int end) {
+  constexpr int kBeyondAll = std::numeric_limits<int>::max() / 2;
+  if (start <= end) return {{{{start, end}, {}}}, 1};
+  return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
+}
+
+// The kinds of point in kOutlinePoints by where their positions lie along the
+// outline: both the first and the last positions grow from kind to kind.
+constexpr std::array<std::size_t, 8> kKindsAlongOutline{0, 4, 1, 5, 2, 6, 3, 7};
+
+// The positions a kind of point takes over the steps 0..lastStep.
+PositionRange positionsOf(const OutlinePoint& point, int eighth, int lastStep) {
+  const int base = point.eighths * eighth;
+  return point.positionSign > 0 ? PositionRange{base, base + lastStep} : PositionRange{base - lastStep, base};
+}
+
+// The steps d in 0..lastStep at which a point of the kind lies within the
+// range: positions run straight along d, so they are one stretch of steps.
+PositionRange stepsWithin(const OutlinePoint& point, int eighth, PositionRange range, int lastStep) {
+  const int base = point.eighths * eighth;
+  const PositionRange steps = point.positionSign > 0 ? PositionRange{range.first - base, range.last - base}
+                                                     : PositionRange{base - range.last, base - range.first};
+  return {std::max(steps.first, 0), std::min(steps.last, lastStep)};
+}
+
+// The lowest and highest rows of the pixels set so far.
+struct RowsSet {
+  int top = kScreenHeight;
+  int bottom = -1;
+  void add(int y) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  bool any() const { return bottom >= 0; }
+};
+
+// Where an arc's points go: the screen's pixels, the colour, the centre and
+// the outline's steps (`big` for each d).
+struct ArcTarget {
+  std::uint8_t* pixels;
+  std::uint8_t colour;
+  Point centre;
+  const int* bigs;
+};
+
+// Sets the points of kind kOutlinePoints[Kind] over the steps, each kind its
+// own loop with its signs fixed. A kind's rows run straight along the steps,
+// so the rows it reaches are those between its two ends' (cut to the screen
+// by touchRows).
+template <std::size_t Kind>
+void setOutlineRun(const ArcTarget& target, PositionRange steps, RowsSet& rows) {
+  constexpr OutlinePoint kPoint = kOutlinePoints[Kind];
+  bool drawn = false;
+  for (int d = steps.first; d <= steps.last; ++d) {
+    const Point offset = offsetOf(kPoint, d, target.bigs[d]);
+    const int x = target.centre.x + offset.x;
+    const int y = target.centre.y + offset.y;
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) continue;
+    target.pixels[Picture::pixelIndex(x, y)] = target.colour;
+    drawn = true;
+  }
+  if (!drawn) return;
+  rows.add(target.centre.y + offsetOf(kPoint, steps.first, target.bigs[steps.first]).y);
+  rows.add(target.centre.y + offsetOf(kPoint, steps.last, target.bigs[steps.last]).y);
+}
+
+using OutlineRunSetter = void (*)(const ArcTarget&, PositionRange, RowsSet&);
+constexpr std::array<OutlineRunSetter, 8> kOutlineRunSetters{
+    &setOutlineRun<0>, &setOutlineRun<1>, &setOutlineRun<2>, &setOutlineRun<3>,
+    &setOutlineRun<4>, &setOutlineRun<5>, &setOutlineRun<6>, &setOutlineRun<7>,
 };
 
 // --- Flood fill ---
@@ -186,6 +295,24 @@ int Screen::toRadius(float radius, CallSite site) {
   return r;
 }
 
+float Screen::angleSineOrCosine(ArcEnd end, float angle) {
+  KnownAngle& known = lastArcAngles_[end == ArcEnd::Start ? 0 : 1];
+  if (!(known.angle == angle)) known = {angle, sineOrCosine(angle)};
+  return known.sineOrCosine;
+}
+
+const std::vector<int>& Screen::outlineSteps(int r) {
+  const bool kept = static_cast<std::size_t>(r) < kKeptOutlines;
+  if (kept && outlinesByRadius_.size() <= static_cast<std::size_t>(r)) {
+    outlinesByRadius_.resize(static_cast<std::size_t>(r) + 1);
+  }
+  std::vector<int>& bigs = kept ? outlinesByRadius_[static_cast<std::size_t>(r)] : largeOutline_;
+  if (kept && !bigs.empty()) return bigs;
+  bigs.clear();
+  walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
+  return bigs;
+}
+
 void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
   Point a{toCoordinate(x1, site), toCoordinate(y1, site)};
   Point b{toCoordinate(x2, site), toCoordinate(y2, site)};
@@ -202,6 +329,8 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colou
   const Point majorStep = xIsMajor ? Point{1, 0} : Point{0, towardsB};
   const Point minorStep = xIsMajor ? Point{0, towardsB} : Point{1, 0};
 
+  const int top = std::min(a.y, b.y);
+  const int bottom = std::max(a.y, b.y);
   Point p = a;
   int error = 4 * minor - major;
   for (int step = 0; step <= major; ++step) {
@@ -216,22 +345,25 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colou
     p.x += majorStep.x;
     p.y += majorStep.y;
   }
-  touch();
+  touchRows(top, bottom);
 }
 
 void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t colour, CallSite site) {
   const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
   const int r = toRadius(radius, site);
   const std::uint8_t index = toColour(colour, site);
-  bool drawn = false;
-  walkOutline(r, [&](int dx, int dy, int /*position*/) {
-    const int x = centre.x + dx;
-    const int y = centre.y + dy;
-    if (!onScreen(x, y)) return;
-    pixelAt(x, y) = index;
-    drawn = true;
+  RowsSet rows;
+  walkOutlineSteps(r, [&](int d, int big) {
+    for (const OutlinePoint& point : kOutlinePoints) {
+      const Point offset = offsetOf(point, d, big);
+      const int x = centre.x + offset.x;
+      const int y = centre.y + offset.y;
+      if (!onScreen(x, y)) continue;
+      pixelAt(x, y) = index;
+      rows.add(y);
+    }
   });
-  if (drawn) touch();
+  if (rows.any()) touchRows(rows.top, rows.bottom);
 }
 
 void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t colour, float startAngle, float endAngle,
@@ -242,16 +374,37 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) errorStop(kIllegalFunctionCall, site);
 
   const int eighth = eighthOfOutline(r);
-  const ArcSpan span{positionOf(withinOneTurn(startAngle), r, eighth), positionOf(withinOneTurn(endAngle), r, eighth)};
-  bool drawn = false;
-  walkOutline(r, [&](int dx, int dy, int position) {
-    const int x = centre.x + dx;
-    const int y = centre.y + dy;
-    if (!span.holds(position) || !onScreen(x, y)) return;
-    pixelAt(x, y) = index;
-    drawn = true;
-  });
-  if (drawn) touch();
+  const float start = withinOneTurn(startAngle);
+  const float end = withinOneTurn(endAngle);
+  const ArcSpan span = arcSpan(positionOf(start, angleSineOrCosine(ArcEnd::Start, start), r, eighth),
+                               positionOf(end, angleSineOrCosine(ArcEnd::End, end), r, eighth));
+
+  // Every point of one call has the same colour, so the order in which they
+  // are set shows nowhere: each kind of point is set over just the steps
+  // whose positions lie in the arc, from the outline's steps walked once.
+  const std::vector<int>& outline = outlineSteps(r);
+  const int* bigs = outline.data();
+  const int lastStep = static_cast<int>(outline.size()) - 1;
+  std::uint8_t* pixels = picture_.pixels.data();
+  RowsSet rows;
+  for (int i = 0; i < span.count; ++i) {
+    const PositionRange range = span.ranges[static_cast<std::size_t>(i)];
+    // The kinds whose positions reach the range, found in their order along
+    // the outline.
+    std::size_t kind = 0;
+    while (kind < kKindsAlongOutline.size() &&
+           positionsOf(kOutlinePoints[kKindsAlongOutline[kind]], eighth, lastStep).last < range.first) {
+      ++kind;
+    }
+    for (; kind < kKindsAlongOutline.size(); ++kind) {
+      const OutlinePoint point = kOutlinePoints[kKindsAlongOutline[kind]];
+      if (positionsOf(point, eighth, lastStep).first > range.last) break;
+      const PositionRange steps = stepsWithin(point, eighth, range, lastStep);
+      if (steps.first > steps.last) continue;
+      kOutlineRunSetters[kKindsAlongOutline[kind]]({pixels, index, centre, bigs}, steps, rows);
+    }
+  }
+  if (rows.any()) touchRows(rows.top, rows.bottom);
 }
 
 void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t borderColour, CallSite site) {
@@ -273,6 +426,8 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
   const Run first = runThrough(&pixelAt(0, start.y), start.x, border);
   paint(&pixelAt(0, start.y), first, fill);
   wait(start.y, first);
+  RowsSet rows;
+  rows.add(start.y);
   while (!waitingRuns_.empty()) {
     const WaitingRun from = waitingRuns_.back();
     waitingRuns_.pop_back();
@@ -288,10 +443,11 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
         if (whollyIn(pixels, reached, fill)) continue;
         paint(pixels, reached, fill);
         wait(row, reached);
+        rows.add(row);
       }
     }
   }
-  touch();
+  touchRows(rows.top, rows.bottom);
 }
 
 }  // namespace kestovan

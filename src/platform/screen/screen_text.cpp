@@ -21,6 +21,30 @@ std::size_t gridIndex(int row, int column) {
   return static_cast<std::size_t>(row - 1) * kTextModeColumns + static_cast<std::size_t>(column - 1);
 }
 
+// A row of a graphics glyph, one bit a pixel from bit 7 at the left, as its 8
+// pixels: 0xFF where a bit is set, 0 elsewhere.
+constexpr std::array<std::array<std::uint8_t, std::size_t{kCellPixels}>, 256> kGlyphRowPixels = [] {
+  std::array<std::array<std::uint8_t, std::size_t{kCellPixels}>, 256> rows{};
+  for (std::size_t bits = 0; bits < rows.size(); ++bits) {
+    for (std::size_t x = 0; x < std::size_t{kCellPixels}; ++x) {
+      rows[bits][x] = ((bits >> (kCellPixels - 1 - x)) & 1) != 0 ? 0xFF : 0;
+    }
+  }
+  return rows;
+}();
+
+// The rows of Picture::rowChanged that text row `row` covers: its own in the
+// text mode, its 8 pixel rows in the graphics mode.
+struct RowBand {
+  int first = 0;
+  int last = 0;
+};
+
+RowBand rowsOfTextRow(DisplayMode mode, int row) {
+  if (mode == DisplayMode::Text) return {row - 1, row - 1};
+  return {(row - 1) * kCellPixels, row * kCellPixels - 1};
+}
+
 // A value's decimal digits rounded to 7 significant ones, trailing zeros
 // dropped, and k, the number of digits before the decimal point.
 struct Digits {
@@ -106,7 +130,16 @@ void Screen::locate(std::int16_t row, std::int16_t column, CallSite site) {
 void Screen::printText(std::string_view text, LineEnd lineEnd) {
   const int roomLeft = columns() - cursorColumn_ + 1;  // 0 while a line end is pending
   if (!text.empty() && cursorColumn_ != 1 && static_cast<int>(text.size()) > roomLeft) endLine();
-  for (const char c : text) putCharacter(static_cast<std::uint8_t>(c));
+  // As character after character would, a row's worth at a time.
+  while (!text.empty()) {
+    if (cursorColumn_ > columns()) endLine();
+    const int roomOnThisRow = columns() - cursorColumn_ + 1;
+    const std::string_view onThisRow = text.substr(0, static_cast<std::size_t>(roomOnThisRow));
+    drawCells(cursorRow_, cursorColumn_, onThisRow);
+    cursorColumn_ += static_cast<int>(onThisRow.size());
+    syncCursor();
+    text.remove_prefix(onThisRow.size());
+  }
   if (lineEnd == LineEnd::Yes) endLine();
 }
 
@@ -125,7 +158,8 @@ void Screen::printSpaces(std::int16_t count) {
 
 void Screen::putCharacter(std::uint8_t character) {
   if (cursorColumn_ > columns()) endLine();
-  drawCell(cursorRow_, cursorColumn_, character);
+  const char cell = static_cast<char>(character);
+  drawCells(cursorRow_, cursorColumn_, std::string_view(&cell, 1));
   ++cursorColumn_;
   syncCursor();
 }
@@ -159,35 +193,52 @@ void Screen::scrollTextWindow() {
     std::fill_n(picture_.graphicsText.begin() + (windowCells - rowCells), rowCells, ' ');
   }
   ++scrolledRows_;
-  touch();
+  touchRows(0, rowsOfTextRow(picture_.mode, kTextWindowRows).last);
 }
 
-void Screen::drawCell(int row, int column, std::uint8_t character) {
+void Screen::drawCells(int row, int column, std::string_view characters) {
+  const std::size_t first = gridIndex(row, column);
   if (picture_.mode == DisplayMode::Text) {
-    picture_.cells[gridIndex(row, column)] = TextCell{character, textAttribute()};
-  } else {
-    const auto& glyph = glyphs::kGraphicsFont[character];
-    const auto colour = static_cast<std::uint8_t>(textColour_);
-    const int left = (column - 1) * kCellPixels;
-    const int top = (row - 1) * kCellPixels;
-    for (int y = 0; y < kCellPixels; ++y) {
-      const unsigned bits = glyph[static_cast<std::size_t>(y)];
-      for (int x = 0; x < kCellPixels; ++x) {
-        pixelAt(left + x, top + y) = (bits >> (kCellPixels - 1 - x) & 1) != 0 ? colour : 0;
-      }
+    const std::uint8_t attribute = textAttribute();
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      picture_.cells[first + i] = TextCell{static_cast<std::uint8_t>(characters[i]), attribute};
     }
-    picture_.graphicsText[gridIndex(row, column)] = character;
+  } else {
+    // The colour in each byte of a word, and each glyph row's 8 pixels as
+    // one: the same bytes in any byte order.
+    static_assert(kCellPixels == sizeof(std::uint64_t));
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+    const std::uint64_t colour = kEveryByte * static_cast<std::uint8_t>(textColour_);
+    std::uint8_t* cellTop = &pixelAt((column - 1) * kCellPixels, (row - 1) * kCellPixels);
+    for (const char character : characters) {
+      const auto& glyph = glyphs::kGraphicsFont[static_cast<std::uint8_t>(character)];
+      for (std::size_t y = 0; y < std::size_t{kCellPixels}; ++y) {
+        std::uint64_t pixels = 0;
+        std::memcpy(&pixels, kGlyphRowPixels[glyph[y]].data(), sizeof pixels);
+        pixels &= colour;
+        std::memcpy(cellTop + y * kScreenWidth, &pixels, sizeof pixels);
+      }
+      cellTop += kCellPixels;
+    }
+    std::copy(characters.begin(), characters.end(), picture_.graphicsText.begin() + static_cast<std::ptrdiff_t>(first));
   }
-  touch();
+  const RowBand band = rowsOfTextRow(picture_.mode, row);
+  touchRows(band.first, band.last);
 }
 
 void Screen::syncCursor() {
   const int row = std::clamp(cursorRow_, 1, kTextRows);
   const int column = std::clamp(cursorColumn_, 1, columns());
   if (picture_.cursorRow == row && picture_.cursorColumn == column) return;
+  // Only the text mode shows its cursor.
+  if (picture_.mode == DisplayMode::Text) {
+    touchRows(picture_.cursorRow - 1, picture_.cursorRow - 1);
+    touchRows(row - 1, row - 1);
+  } else {
+    touch();
+  }
   picture_.cursorRow = row;
   picture_.cursorColumn = column;
-  touch();
 }
 
 std::string Screen::textRow(int row) const {

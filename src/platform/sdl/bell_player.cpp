@@ -16,8 +16,10 @@ void reportSilence() { std::fprintf(stderr, "kestovan: no sound, the bell stays 
 
 }  // namespace
 
-BellPlayer::BellPlayer() {
-  if (!open()) reportSilence();
+void BellPlayer::startOpening() {
+  opening_ = std::thread([this] {
+    if (!open()) reportSilence();
+  });
 }
 
 bool BellPlayer::open() {
@@ -43,6 +45,8 @@ bool BellPlayer::open() {
 }
 
 BellPlayer::~BellPlayer() {
+  if (!opening_.joinable()) return;
+  opening_.join();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -32,7 +32,9 @@ void PicturePresenter::show(const Picture& picture, BlinkPhase phase) {
   const Size output = outputOf(renderer_);
   if (pixelCount(output) == 0) return;  // a window folded away to nothing
   if (picture.mode == DisplayMode::Graphics) {
-    // Nothing blinks: each picture is drawn once, straight to the output.
+    // Nothing blinks: each picture is drawn once, straight to the output,
+    // and the text mode's drawings are not kept where nothing shows them.
+    for (Drawing& drawing : drawings_) drawing = Drawing{};
     draw(render(picture, phase), pictureSizeOf(picture), output);
     return;
   }

@@ -97,11 +97,12 @@ bool glEmulatedByProcessor() {
 }
 
 // A graphics card draws and presents in step with the display. A GL that the
-// processor emulates syncs to nothing and costs several times what SDL's own
-// software renderer does for the same picture, so that one draws then,
-// straight into the window's shared-memory image. Where no card can draw,
-// the GL driver is not even loaded: with its threads it would keep most of
-// the program's memory for nothing.
+// processor emulates syncs to nothing and costs several times what drawing
+// into the window's shared-memory image does, so that is drawn then, without
+// a renderer (SurfacePresenter), or where its pixels are of another size by
+// SDL's own software renderer: none is returned for the window's surface.
+// Where no card can draw, the GL driver is not even loaded: with its threads
+// it would keep most of the program's memory for nothing.
 RendererHandle openRenderer(SDL_Window* window) {
   constexpr Uint32 kOnTheCard = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
   constexpr Uint32 kByTheProcessor = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
@@ -110,6 +111,7 @@ RendererHandle openRenderer(SDL_Window* window) {
     if (renderer != nullptr && !glEmulatedByProcessor()) return renderer;
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SurfacePresenter::drawsIn(window)) return nullptr;
   RendererHandle renderer(SDL_CreateRenderer(window, -1, kByTheProcessor));
   if (renderer == nullptr) renderer.reset(SDL_CreateRenderer(window, -1, kOnTheCard));
   if (renderer == nullptr) failWithSdlError("cannot draw in the window");
@@ -151,11 +153,15 @@ SdlVideo::SdlVideo() {
 SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
     : window_(openWindow(settings)),
       renderer_(openRenderer(window_.get())),
-      presenter_(renderer_.get()),
       start_(MonotonicClock::now()),
       clock_(localSecondsOfDay(std::chrono::system_clock::now()), start_, settings.clockSpeed),
       refreshInterval_(std::chrono::seconds(1) / kAssumedRefreshHz),
       changed_(std::move(changed)) {
+  if (renderer_ != nullptr) {
+    presenter_.emplace(renderer_.get());
+  } else {
+    surface_.emplace(window_.get());
+  }
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
@@ -223,11 +229,11 @@ void SdlDevice::handle(const SDL_Event& event) {
       for (const Key key : gamepads_.handle(event)) inputs_.push_back(Input{InputKind::Key, key});
       break;
     case SDL_RENDER_DEVICE_RESET:
-      presenter_.forgetTextures();
+      if (presenter_) presenter_->forgetTextures();
       redrawNeeded_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
-      presenter_.forgetDrawings();
+      if (presenter_) presenter_->forgetDrawings();
       redrawNeeded_ = true;
       break;
     default:
@@ -344,8 +350,12 @@ void SdlDevice::presentIfDue() {
 }
 
 void SdlDevice::present(const Picture& picture, BlinkPhase phase) {
-  presenter_.show(picture, phase);
-  SDL_RenderPresent(renderer_.get());
+  if (surface_) {
+    surface_->present(picture, phase, redrawNeeded_ ? Redraw::Whole : Redraw::Changes);
+  } else {
+    presenter_->show(picture, phase);
+    SDL_RenderPresent(renderer_.get());
+  }
   presentedGeneration_ = picture.generation;
   presentedPhase_ = phase;
   redrawNeeded_ = false;

@@ -13,6 +13,7 @@
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/surface_presenter.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/shared/idle_pacer.h"
 #include "platform/shared/pc_timing.h"
@@ -91,11 +92,17 @@ class SdlDevice final : public Device {
 
   SdlVideo video_;
   WindowHandle window_;
+  // A renderer where a graphics card scales the picture; none where the
+  // processor draws, which then draws only what changed in the window's own
+  // surface.
   RendererHandle renderer_;
-  PicturePresenter presenter_;
-  std::optional<BellPlayer> bell_;  // none when muted
+  std::optional<PicturePresenter> presenter_;
+  std::optional<SurfacePresenter> surface_;
   KeyTranslator keys_;
   Gamepads gamepads_;
+  // None when muted. After the gamepads, so that the thread that may still be
+  // opening its sound device is joined before they let SDL go.
+  std::optional<BellPlayer> bell_;
   std::deque<Input> inputs_;
 
   MonotonicClock::time_point start_;

@@ -118,6 +118,11 @@ x key space
 x windowmove --sync "$window" 0 0
 x windowsize --sync "$window" 1600 1080
 wait_until 30 "the menu did not show as the headless game's" shows_menu
+# At an odd size every pixel's centre still shows its own colour: 1001 x 757
+# holds a 4:3 picture of 1001 x 751, three rows below the top.
+x windowsize --sync "$window" 1001 757
+wait_until 30 "at 1001 x 757 the menu did not show as the headless game's" shows_menu
+x windowsize --sync "$window" 1600 1080
 
 # "2" at the menu and F1 at once, then an angle and a velocity. On a busy
 # machine a frame of the game that overruns its tick loses the next one, which
@@ -133,6 +138,8 @@ x type 45
 x key Return
 x type 50
 wait_until 30 "the entry did not show as the headless game's" shows_entry 50
+x windowsize --sync "$window" 1001 757
+wait_until 30 "at 1001 x 757 the entry did not show as the headless game's" shows_entry 50
 
 # PrintScreen saves the picture and does not reach the game: the Backspace
 # after it leaves the entry as if 5 alone had been typed.
