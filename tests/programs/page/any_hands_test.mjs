@@ -261,6 +261,7 @@ test('a gamepad plays the game as the keys it means, each picture the headless g
     assert.deepEqual(await takenKeys(), expected);
     await expectHeadless(page, compareWith(), 'the shot by the gamepad');
     // Back asks before it quits; East says no, Back and South say yes.
+    await waiting('battlefield');
     await padPress('back');
     await waiting('quit');
     await padPress('east');
