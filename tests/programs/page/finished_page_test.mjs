@@ -361,23 +361,33 @@ test('once loaded, the page starts and plays offline; a newer page served replac
 
 // The goal, at most 1.3 times, is bench/web_figures.mjs's to measure; a shared
 // machine's noise would make a test of it fail by chance. This one holds the
-// page to sleeping between blinks: waking at every tick costs over twice.
-test('an idle menu costs the browser little more than a bare page blinking a 320 x 200 canvas', async () => {
+// page to what makes it cheap: it wakes only at the blinks, as the bare page
+// does, not at every tick too; the ratio is told, and held far under the 2.8
+// times of a page awake at every tick.
+test('an idle menu wakes the browser only as often as a bare page blinking a 320 x 200 canvas', async () => {
   const measured_s = 8;
   const cost = async (where) => {
     const measured = await browser.newPage();
+    await measured.evaluateOnNewDocument(() => {
+      window.timersSet = 0;
+      const setTimer = window.setTimeout;
+      window.setTimeout = (...timer) => {
+        window.timersSet += 1;
+        return setTimer(...timer);
+      };
+    });
     await measured.goto(`${address}${where}`);
     if (where.includes('index.html')) {
       await measured.waitForFunction(() => window.Module && Module.kestovan && Module.kestovan.paints.length > 0);
       await measured.keyboard.press('Space');
     }
     await sleep(1500);
-    const before_s = (await measured.metrics()).TaskDuration;
+    const before = {spent_s: (await measured.metrics()).TaskDuration, timers: await measured.evaluate(() => timersSet)};
     await sleep(measured_s * 1000);
-    const spent_s = (await measured.metrics()).TaskDuration - before_s;
-    const paints = where.includes('index.html') ? await measured.evaluate(() => Module.kestovan.paints.length) : 0;
+    const spent_s = (await measured.metrics()).TaskDuration - before.spent_s;
+    const timers = (await measured.evaluate(() => timersSet)) - before.timers;
     await measured.close();
-    return {spent_s, paints};
+    return {spent_s, wakes: timers / measured_s};
   };
   await page.close();
   const game = await cost(`${subFolder}index.html`);
@@ -385,9 +395,11 @@ test('an idle menu costs the browser little more than a bare page blinking a 320
   const bare = await cost(`${subFolder}bare.html?blink_ms=${(16 / 70) * 1000}`);
   page = await browser.newPage();
   const ratio = game.spent_s / bare.spent_s;
-  console.log(`# idle menu: ${(game.spent_s * 1000).toFixed(1)} ms of tasks in ${measured_s} s, the bare page ` +
-              `${(bare.spent_s * 1000).toFixed(1)} ms: ${ratio.toFixed(2)} times`);
-  assert.ok(ratio <= 1.7, `the idle menu costs ${ratio.toFixed(2)} times the bare page`);
+  console.log(`# idle menu: ${(game.spent_s * 1000).toFixed(1)} ms of tasks in ${measured_s} s, waking ` +
+              `${game.wakes.toFixed(1)} times a second; the bare page ${(bare.spent_s * 1000).toFixed(1)} ms, ` +
+              `${bare.wakes.toFixed(1)} times: ${ratio.toFixed(2)} times the cost`);
+  assert.ok(Math.abs(game.wakes - bare.wakes) <= 0.5, `the menu wakes ${game.wakes} times a second`);
+  assert.ok(ratio < 2.5, `the idle menu costs ${ratio.toFixed(2)} times the bare page`);
 });
 
 const refused = [
