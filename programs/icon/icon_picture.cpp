@@ -23,6 +23,7 @@ constexpr float kTankX = 20;
 constexpr float kTankY = kGroundY - 8;
 // The scene uses only the first sixteen colours of the palette.
 constexpr int kSceneColours = 16;
+constexpr std::uint8_t kSkyColour = 0;
 
 }  // namespace
 
@@ -52,6 +53,22 @@ IconPicture scaledTo(const IconPicture& picture, int size) {
     for (int x = 0; x < size; ++x) scaled.pixels.push_back(picture.pixel(sourceOf(x), sourceOf(y)));
   }
   return scaled;
+}
+
+IconPicture maskableOf(const IconPicture& picture, int size) {
+  const IconPicture middle = scaledTo(picture, size / 2);
+  const int margin = (size - middle.size) / 2;
+  IconPicture framed{
+      .size = size,
+      .pixels = std::vector<std::uint8_t>(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), kSkyColour),
+      .palette = picture.palette};
+  const auto at = [size](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x);
+  };
+  for (int y = 0; y < middle.size; ++y) {
+    for (int x = 0; x < middle.size; ++x) framed.pixels[at(x + margin, y + margin)] = middle.pixel(x, y);
+  }
+  return framed;
 }
 
 }  // namespace kestovan::icon

@@ -23,4 +23,9 @@ IconPicture drawIconScene();
 // centre.
 IconPicture scaledTo(const IconPicture& picture, int size);
 
+// A maskable icon of `size`: the picture scaled to half of it in its middle,
+// on the sky's black, so that any mask a system lays over it (the largest is
+// a circle of 80 % of the icon) leaves the whole picture.
+IconPicture maskableOf(const IconPicture& picture, int size);
+
 }  // namespace kestovan::icon

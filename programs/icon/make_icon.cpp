@@ -1,7 +1,9 @@
 // Writes the desktop icons, drawn from the game's own sprites, into a
 // freedesktop icon theme folder: THEME_FOLDER/<size>x<size>/apps/kestovan.png
-// for each size given.
+// for each size given. With --maskable, the web page's maskable icons,
+// kestovan-maskable.png beside them.
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -27,9 +29,11 @@ std::optional<int> sizeFrom(std::string_view text) {
   return size;
 }
 
-std::filesystem::path iconFile(const std::filesystem::path& themeFolder, int size) {
+enum class IconKind : std::uint8_t { Desktop, Maskable };
+
+std::filesystem::path iconFile(const std::filesystem::path& themeFolder, int size, IconKind kind) {
   const std::string sizeName = std::to_string(size) + "x" + std::to_string(size);
-  return themeFolder / sizeName / "apps" / "kestovan.png";
+  return themeFolder / sizeName / "apps" / (kind == IconKind::Maskable ? "kestovan-maskable.png" : "kestovan.png");
 }
 
 void writeIcon(const kestovan::icon::IconPicture& icon, const std::filesystem::path& file) {
@@ -42,9 +46,12 @@ void writeIcon(const kestovan::icon::IconPicture& icon, const std::filesystem::p
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const IconKind kind =
+      !arguments.empty() && arguments.front() == "--maskable" ? IconKind::Maskable : IconKind::Desktop;
+  if (kind == IconKind::Maskable) arguments.erase(arguments.begin());
   if (arguments.size() < 2) {
-    std::cerr << "usage: kestovan_make_icon THEME_FOLDER SIZE...\n";
+    std::cerr << "usage: kestovan_make_icon [--maskable] THEME_FOLDER SIZE...\n";
     return kBadArguments;
   }
   std::vector<int> sizes;
@@ -59,7 +66,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path themeFolder = arguments.front();
   try {
     const kestovan::icon::IconPicture scene = kestovan::icon::drawIconScene();
-    for (const int size : sizes) writeIcon(kestovan::icon::scaledTo(scene, size), iconFile(themeFolder, size));
+    for (const int size : sizes) {
+      const kestovan::icon::IconPicture icon =
+          kind == IconKind::Maskable ? kestovan::icon::maskableOf(scene, size) : kestovan::icon::scaledTo(scene, size);
+      writeIcon(icon, iconFile(themeFolder, size, kind));
+    }
   } catch (const kestovan::FileWriteError& error) {
     std::cerr << "kestovan_make_icon: " << error.what() << "\n";
     return kWriteFailed;

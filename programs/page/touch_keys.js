@@ -112,10 +112,10 @@ var KestovanTouchKeys = (function () {
   });
 
   const tellEnded = Module.onKestovanEnded;
-  Module.onKestovanEnded = function (how, reason) {
+  Module.onKestovanEnded = function (how, reason, summary, keyFile) {
     ended = true;
     render();
-    tellEnded(how, reason);
+    tellEnded(how, reason, summary, keyFile);
   };
   Module.onKestovanWaiting = function (newWait) {
     wait = newWait;

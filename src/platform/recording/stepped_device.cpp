@@ -26,7 +26,10 @@ SteppedDevice::SteppedDevice(Device& window, std::uint32_t startTicks, CompactIn
       schedule_(std::move(inputs)) {}
 
 std::optional<Input> SteppedDevice::nextInput() {
-  takeWindowInputs();
+  // A key pressed while the clock catches up with the window's waits until
+  // it has: it enters at the tick it was pressed in, not at one long past.
+  followWindowClock();
+  if (windowElapsedTicks_ <= elapsedTicks_) takeWindowInputs();
   if (schedule_) {
     return schedule_->takeDue(elapsedTicks_);
   }
@@ -35,6 +38,15 @@ std::optional<Input> SteppedDevice::nextInput() {
 
 void SteppedDevice::idle() {
   if (++idlePolls_ % HeadlessDevice::kStepsPerTick != 0) return;
+  if (runningAhead()) {
+    ++elapsedTicks_;
+    // The window's clock counts on from here.
+    if (!runningAhead()) {
+      followWindowClock();
+      windowElapsedTicks_ = elapsedTicks_;
+    }
+    return;
+  }
   waitForTheWindow();
   ++elapsedTicks_;
 }

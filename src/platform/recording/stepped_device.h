@@ -27,7 +27,8 @@ struct PlaybackStopped {};
 //
 // Keys come from the window's keyboard, and each enters the keyboard as the
 // tick after the one it was pressed in begins, at the first poll of that
-// tick: where a headless run's scheduled key enters. Or, playing, they come
+// tick: where a headless run's scheduled key enters. While the clock catches
+// up with the window's, the window's keys wait. Or, playing, they come
 // from a key schedule at its ticks, and of the window's keys only Esc counts.
 class SteppedDevice final : public Device {
  public:
@@ -41,6 +42,11 @@ class SteppedDevice final : public Device {
   std::uint32_t startTicks() const { return startTicks_; }
   std::uint32_t elapsedTicks() const { return elapsedTicks_; }
 
+  // Until the clock reaches `elapsedTicks` the run goes on without waiting
+  // for the window and without its bell, as a headless run does; from there
+  // it keeps the window's pace again.
+  void runAheadTo(std::uint32_t elapsedTicks) { runAheadTo_ = elapsedTicks; }
+
   std::uint32_t timerTicks() override {
     return static_cast<std::uint32_t>((startTicks_ + std::uint64_t{elapsedTicks_}) % kTicksPerDay);
   }
@@ -48,7 +54,9 @@ class SteppedDevice final : public Device {
   void idle() override;
   void show(const Picture& picture) override { window_.show(picture); }
   void ending(const Picture& lastPicture) override { window_.ending(lastPicture); }
-  void bell() override { window_.bell(); }
+  void bell() override {
+    if (!runningAhead()) window_.bell();
+  }
   void waitingFor(KeyWait wait) override { window_.waitingFor(wait); }
 
  private:
@@ -59,6 +67,7 @@ class SteppedDevice final : public Device {
   void followWindowClock();
   // Until the window's clock has passed the tick now ending.
   void waitForTheWindow();
+  bool runningAhead() const { return elapsedTicks_ < runAheadTo_; }
 
   Device& window_;
   std::uint32_t startTicks_;
@@ -66,6 +75,7 @@ class SteppedDevice final : public Device {
   std::uint64_t idlePolls_ = 0;
   std::uint32_t windowTicks_;  // when last looked at
   std::uint64_t windowElapsedTicks_ = 0;
+  std::uint32_t runAheadTo_ = 0;
 
   // Playing: the schedule and the next of its inputs.
   std::optional<InputSchedule> schedule_;

@@ -18,14 +18,17 @@
 extern "C" {
 void kestovan_web_listen();
 void kestovan_web_stop();
-void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, std::uint32_t tick, int blinkShown);
+void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, int firstRow, int rows, std::uint32_t tick,
+                        int blinkShown);
 void kestovan_web_set_bell(const float* samples, int count, int samplesPerSecond);
 void kestovan_web_ring();
+void kestovan_web_sleep(int milliseconds);
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
 void kestovan_web_waiting(int wait, std::uint32_t tick);
 void kestovan_web_words(const char* words);
-char* kestovan_web_fetch_text(const char* name, int* fetched);
-void kestovan_web_ended(int ending, const char* reason);
+char* kestovan_web_key_file(int* size, int* read);
+void kestovan_web_watching(std::uint32_t lastKeyTick);
+void kestovan_web_ended(int ending, const char* reason, const char* summaryLine, const char* keyFile, int keyFileSize);
 }
 
 namespace kestovan::web {
@@ -37,6 +40,60 @@ WebDevice* listening = nullptr;
 
 constexpr int kBellSamplesPerSecond = 48000;
 constexpr double kBellSeconds = 0.4;  // the beep and its fading out, at least
+// The longest sleep while the playing time stands still: the page's events
+// wake the program sooner.
+constexpr int kLongestSleep_ms = 1000;
+
+// The page's playing time: the real time at the watcher's speed, standing
+// still while the page is hidden or the watcher has paused.
+class PlayingTime {
+ public:
+  MonotonicClock::time_point at(MonotonicClock::time_point real) const {
+    if (stands()) return playedAnchor_;
+    return playedAnchor_ + (real - realAnchor_) * speed_;
+  }
+
+  // When the playing time reaches `played`; nothing while it stands still.
+  std::optional<MonotonicClock::time_point> realAt(MonotonicClock::time_point played) const {
+    if (stands()) return std::nullopt;
+    return realAnchor_ + std::max(MonotonicClock::duration{}, played - playedAnchor_) / speed_;
+  }
+
+  void setSpeed(int speed) {
+    change([&] { speed_ = std::max(1, speed); });
+  }
+  void setPaused(bool paused) {
+    change([&] { paused_ = paused; });
+  }
+  void setHidden(bool hidden) {
+    change([&] { hidden_ = hidden; });
+  }
+
+ private:
+  bool stands() const { return paused_ || hidden_; }
+
+  template <typename Change>
+  void change(Change apply) {
+    const auto now = MonotonicClock::now();
+    playedAnchor_ = at(now);
+    realAnchor_ = now;
+    apply();
+  }
+
+  MonotonicClock::time_point realAnchor_ = MonotonicClock::now();
+  MonotonicClock::time_point playedAnchor_ = realAnchor_;
+  int speed_ = 1;
+  bool paused_ = false;
+  bool hidden_ = false;
+};
+
+PlayingTime& playingTime() {
+  static PlayingTime time;
+  return time;
+}
+
+// The tick the page last asked to watch from, until a run takes it.
+std::optional<std::uint32_t> watchRequest;
 
 std::vector<float> beepSamples() {
   BellVoice voice(kBellSamplesPerSecond);
@@ -59,13 +116,20 @@ double startSecondsOfDay(std::optional<std::uint32_t> startCentiseconds) {
   return secondsOfDayAtTick(ticksAtTimeOfDay(*startCentiseconds));
 }
 
+std::size_t phaseIndex(BlinkPhase phase) { return phase == BlinkPhase::Shown ? 0 : 1; }
+
+// A bell, a picture or a key the program sleeps through would come late.
+void sleepAtMost(int milliseconds) {
+  if (milliseconds > 0) kestovan_web_sleep(milliseconds);
+}
+
 }  // namespace
 
-WebDevice::WebDevice(std::optional<std::uint32_t> startCentiseconds)
-    : start_(MonotonicClock::now()),
-      clock_(startSecondsOfDay(startCentiseconds), start_),
-      startTicks_(clock_.ticksAt(start_)),
-      pixels_(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight) {
+WebDevice::WebDevice(std::optional<std::uint32_t> startCentiseconds, PageKeys keys)
+    : keys_(keys),
+      start_(MonotonicClock::now()),
+      clock_(startSecondsOfDay(startCentiseconds), playingTime().at(start_)) {
+  readClock();
   const std::vector<float> beep = beepSamples();
   kestovan_web_set_bell(beep.data(), static_cast<int>(beep.size()), kBellSamplesPerSecond);
   listening = this;
@@ -77,27 +141,30 @@ WebDevice::~WebDevice() {
   listening = nullptr;
 }
 
-void WebDevice::schedule(std::uint32_t tick, Input input) { scheduled_.add(tick, input); }
+std::uint32_t WebDevice::timerTicks() { return ticks_; }
 
-std::uint32_t WebDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::now()); }
-
-std::uint32_t WebDevice::elapsedTicks() { return (timerTicks() + kTicksPerDay - startTicks_) % kTicksPerDay; }
+void WebDevice::readClock() { ticks_ = clock_.ticksAt(playingTime().at(MonotonicClock::now())); }
 
 std::optional<Input> WebDevice::nextInput() {
-  const std::uint32_t elapsed = elapsedTicks();
-  std::optional<Input> input = scheduled_.takeDue(elapsed);
-  if (!input) input = pressed_.takeEntered(elapsed);
-  if (!input) return std::nullopt;
+  if (pressed_.empty()) return std::nullopt;
+  const Input input = pressed_.front();
+  pressed_.pop_front();
   pacer_.inputHandedOut();
-  kestovan_web_took_input(elapsed, static_cast<int>(input->kind), input->key.character, input->key.scanCode);
   return input;
 }
 
 void WebDevice::idle() {
-  if (!pacer_.waits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) return;
+  if (watchRequest) {
+    const std::uint32_t tick = *watchRequest;
+    watchRequest.reset();
+    throw WatchFrom{tick};
+  }
+  readClock();
+  if (!pacer_.waits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
   if (paintPending()) paint(*picture_, blinkPhaseNow());
-  const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp());
-  if (wait_ms > 0) emscripten_sleep(static_cast<unsigned>(wait_ms));
+  const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp();
+  sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
+  readClock();
 }
 
 void WebDevice::ending(const Picture& lastPicture) {
@@ -109,12 +176,15 @@ void WebDevice::bell() { kestovan_web_ring(); }
 
 void WebDevice::waitingFor(KeyWait wait) {
   pad_.waitingFor(wait);
-  kestovan_web_waiting(static_cast<int>(wait), elapsedTicks());
+  kestovan_web_waiting(static_cast<int>(wait), gameTicks());
 }
 
 PageKeyDown WebDevice::keyDown(const DomKeyEvent& event) {
   const PageKeyDown down = pageKeyDown(event);
-  if (const auto* input = std::get_if<Input>(&down.meaning)) press(*input);
+  const auto* input = std::get_if<Input>(&down.meaning);
+  if (input == nullptr) return down;
+  if (keys_ == PageKeys::Ignored) return {down.meaning, KeyOwner::Browser};
+  press(*input);
   return down;
 }
 
@@ -129,7 +199,7 @@ void WebDevice::padPressed(PadButton button) {
 }
 
 void WebDevice::press(const Input& input) {
-  if (!ended_) pressed_.press(elapsedTicks(), input);
+  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.push_back(input);
 }
 
 void WebDevice::tellWords(const Picture& picture) {
@@ -147,41 +217,104 @@ bool WebDevice::paintPending() const {
   return paintedGeneration_ != picture_->generation || blinkChanged;
 }
 
+const std::vector<std::uint32_t>& WebDevice::frameOf(const Picture& picture, BlinkPhase phase) {
+  Frame& frame = frames_[phaseIndex(phase)];
+  if (frame.generation == picture.generation) return frame.pixels;
+  frame.pixels.resize(static_cast<std::size_t>(renderedWidth(picture)) *
+                      static_cast<std::size_t>(renderedHeight(picture)));
+  renderPicture(picture, phase, frame.pixels);
+  toCanvasBytes(frame.pixels);
+  frame.generation = picture.generation;
+  return frame.pixels;
+}
+
+WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                                             int width) {
+  const auto rowWidth = static_cast<std::size_t>(width);
+  const int height = static_cast<int>(a.size() / rowWidth);
+  const auto differs = [&](int row) {
+    const auto from = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * rowWidth);
+    return !std::equal(a.begin() + from, a.begin() + from + width, b.begin() + from);
+  };
+  int first = 0;
+  while (first < height && !differs(first)) ++first;
+  int last = height;
+  while (last > first && !differs(last - 1)) --last;
+  return WebDevice::RowSpan{first, last - first};
+}
+
 void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   const int width = renderedWidth(picture);
   const int height = renderedHeight(picture);
-  const std::span<std::uint32_t> pixels(pixels_.data(),
-                                        static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  renderPicture(picture, phase, pixels);
-  toCanvasBytes(pixels);
-  kestovan_web_paint(pixels.data(), width, height, elapsedTicks(), phase == BlinkPhase::Shown ? 1 : 0);
+  const std::vector<std::uint32_t>& pixels = frameOf(picture, phase);
+  RowSpan rows{0, height};
+  if (paintedGeneration_ == picture.generation && paintedPhase_ != phase) {
+    if (blinkRows_.generation != picture.generation) {
+      blinkRows_ = {picture.generation, rowsThatDiffer(pixels, frames_[phaseIndex(paintedPhase_)].pixels, width)};
+    }
+    rows = blinkRows_.rows;
+  }
+  kestovan_web_paint(pixels.data(), width, height, rows.first, rows.count, gameTicks(),
+                     phase == BlinkPhase::Shown ? 1 : 0);
   if (paintedGeneration_ != picture.generation) tellWords(picture);
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
 }
 
-MonotonicClock::time_point WebDevice::nextWakeUp() const {
+std::optional<MonotonicClock::time_point> WebDevice::nextWakeUp() const {
   const auto now = MonotonicClock::now();
-  auto wakeUp = clock_.nextTickAfter(now);
-  if (picture_ != nullptr && picture_->mode == DisplayMode::Text) {
-    wakeUp = std::min(wakeUp, nextBlinkChangeAfter(start_, now));
-  }
+  const bool textScreen = picture_ != nullptr && picture_->mode == DisplayMode::Text;
+  const auto blinkChange = nextBlinkChangeAfter(start_, now);
+  // Only a key changes the text screen of a game played here: its ticks can
+  // pass in one go when the next blink or key comes.
+  if (textScreen && keys_ == PageKeys::ToTheGame) return blinkChange;
+  std::optional<MonotonicClock::time_point> wakeUp = playingTime().realAt(clock_.nextTickAfter(playingTime().at(now)));
+  if (textScreen) wakeUp = wakeUp ? std::min(*wakeUp, blinkChange) : blinkChange;
   return wakeUp;
 }
 
-std::variant<std::string, PageFileError> fetchPageFile(std::string_view name) {
-  int fetched = 0;
-  const std::unique_ptr<char, decltype(&std::free)> text(kestovan_web_fetch_text(std::string(name).c_str(), &fetched),
-                                                         &std::free);
-  if (fetched == 0) return PageFileError{text.get()};
-  return std::string(text.get());
+std::uint32_t awaitWatchRequest() {
+  while (!watchRequest) kestovan_web_sleep(kLongestSleep_ms);
+  const std::uint32_t tick = *watchRequest;
+  watchRequest.reset();
+  return tick;
+}
+
+std::variant<std::string, PageFileError> pageKeyFile() {
+  int size = 0;
+  int read = 0;
+  const std::unique_ptr<char, decltype(&std::free)> bytes(kestovan_web_key_file(&size, &read), &std::free);
+  std::string text(bytes.get(), static_cast<std::size_t>(size));
+  if (read == 0) return PageFileError{std::move(text)};
+  return text;
+}
+
+void tellWatching(std::uint32_t lastKeyTick) { kestovan_web_watching(lastKeyTick); }
+
+void tellInputTaken(std::uint32_t tick, const Input& input) {
+  kestovan_web_took_input(tick, static_cast<int>(input.kind), input.key.character, input.key.scanCode);
 }
 
 void tellPageEnded(PageEnding ending, std::string_view reason) {
-  kestovan_web_ended(static_cast<int>(ending), std::string(reason).c_str());
+  kestovan_web_ended(static_cast<int>(ending), std::string(reason).c_str(), "", "", 0);
+}
+
+void tellGameEnded(PageEnding ending, std::string_view summaryLine, std::string_view keyFile) {
+  kestovan_web_ended(static_cast<int>(ending), "", std::string(summaryLine).c_str(), keyFile.data(),
+                     static_cast<int>(keyFile.size()));
 }
 
 }  // namespace kestovan::web
+
+// The page's controls of the playing time and of the game watched.
+extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_set_speed(int speed) { kestovan::web::playingTime().setSpeed(speed); }
+extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_set_paused(int paused) {
+  kestovan::web::playingTime().setPaused(paused != 0);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_set_hidden(int hidden) {
+  kestovan::web::playingTime().setHidden(hidden != 0);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void kestovan_web_watch_from(std::uint32_t tick) { kestovan::web::watchRequest = tick; }
 
 namespace {
 

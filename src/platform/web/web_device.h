@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,21 +13,35 @@
 #include "platform/screen/device.h"
 #include "platform/shared/gamepad_keys.h"
 #include "platform/shared/idle_pacer.h"
-#include "platform/shared/input_schedule.h"
 #include "platform/shared/pc_timing.h"
 #include "platform/web/dom_keys.h"
 
 namespace kestovan::web {
 
+// Whose keys the game gets: the page's, or, while a recorded game is
+// watched, nobody's (the watcher's keys work the page's controls).
+enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
+
+// Thrown from idle() when the page asks to watch the game again from a tick
+// (counted from its start): the run ends there, for a new one.
+struct WatchFrom {
+  std::uint32_t tick = 0;
+};
+
 // The game in a web page: the picture painted into the page's canvas, keys
 // from the page's keydown events, the PC timer on the browser's time of day
 // and performance.now(), and the bell through WebAudio.
 //
-// idle() gives the time to the browser until the next tick (or the next
-// change of the text mode's blink) once a poll finds nothing new since the
-// last idle one, and paints a changed picture just before. The program
-// sleeps where it stands, in the middle of the game's blocking loops
-// (Asyncify), and the page's events are handled meanwhile.
+// The timer runs on the page's playing time, which stands still while the
+// page is hidden or the watcher paused, and runs 1, 2, 4 or 8 times as fast
+// as the real time at the watcher's speed.
+//
+// idle() gives the time to the browser until the next tick (on the text
+// screen, where nothing moves, until the next change of its blink) or the
+// next key, once a poll finds nothing new since the last idle one, and
+// paints a changed picture just before. The program sleeps where it stands,
+// in the middle of the game's blocking loops (Asyncify), and the page's
+// events are handled meanwhile.
 //
 // The page hears what the game waits for, to offer its on-screen keys, and
 // the words on the screen whenever a painted picture changes them, for its
@@ -32,23 +49,21 @@ namespace kestovan::web {
 // as a keydown does, so a game played with them records and replays as a
 // typed one.
 //
-// A key enters the keyboard at the first poll of the tick after the one it
-// was pressed in, as a key file's keys enter the headless game at their
-// tick: the page plays exactly as the headless game does with the keys at
-// the ticks the page took them.
+// Keys are handed out as they come; the stepped device that runs the game
+// over this one gives them their ticks and moves its clock at its own idle
+// polls, so this clock need only be read at this device's idle polls.
 class WebDevice final : public Device {
  public:
   // The clock starts at the browser's time of day, or at the beginning of
   // the tick that the given one falls in (hundredths of a second since
   // midnight).
-  explicit WebDevice(std::optional<std::uint32_t> startCentiseconds);
+  WebDevice(std::optional<std::uint32_t> startCentiseconds, PageKeys keys);
   WebDevice(const WebDevice&) = delete;
   WebDevice& operator=(const WebDevice&) = delete;
   ~WebDevice() override;
 
-  // An input that enters the keyboard at `tick` counted from the start, as a
-  // key file schedules it; inputs of one tick enter in the order scheduled.
-  void schedule(std::uint32_t tick, Input input);
+  // The game's own tick count, which the page is told beside each picture.
+  void countTicksWith(std::function<std::uint32_t()> gameTicks) { gameTicks_ = std::move(gameTicks); }
 
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
@@ -68,21 +83,30 @@ class WebDevice final : public Device {
   char menuChoice() const { return pad_.menuChoice(); }
 
  private:
+  // The program polls the clock all the time, and its long double
+  // arithmetic is slow in WebAssembly: it is read once at each idle poll,
+  // where the time can have passed.
+  void readClock();
   void press(const Input& input);
   void tellWords(const Picture& picture);
-  std::uint32_t elapsedTicks();
+  std::uint32_t gameTicks() const { return gameTicks_ ? gameTicks_() : 0; }
   BlinkPhase blinkPhaseNow() const;
   bool paintPending() const;
   void paint(const Picture& picture, BlinkPhase phase);
-  MonotonicClock::time_point nextWakeUp() const;
+  // The canvas's bytes of the picture in `phase`, rendered once for each
+  // generation of the picture.
+  const std::vector<std::uint32_t>& frameOf(const Picture& picture, BlinkPhase phase);
+  // When the next tick of the playing time begins, in real time, or the
+  // blink changes; nothing while the playing time stands still.
+  std::optional<MonotonicClock::time_point> nextWakeUp() const;
 
+  PageKeys keys_;
   MonotonicClock::time_point start_;
-  TickClock clock_;
-  std::uint32_t startTicks_;
+  TickClock clock_;          // on the playing time
+  std::uint32_t ticks_ = 0;  // as the clock was last read
+  std::function<std::uint32_t()> gameTicks_;
 
-  PressedInputs pressed_;
-  InputSchedule scheduled_;
-
+  std::deque<Input> pressed_;
   IdlePacer pacer_;
   GamepadKeys pad_;
   std::string toldWords_;
@@ -91,18 +115,46 @@ class WebDevice final : public Device {
   std::optional<std::uint64_t> paintedGeneration_;
   BlinkPhase paintedPhase_ = BlinkPhase::Shown;
   bool ended_ = false;
-  std::vector<std::uint32_t> pixels_;
+  // Rows [first, first + count) of a frame.
+  struct RowSpan {
+    int first = 0;
+    int count = 0;
+  };
+  // The rows where two frames of `width` pixels a row differ, from the first
+  // such to the last.
+  static RowSpan rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width);
+
+  // A frame for each blink phase: a blink that changes nothing else paints
+  // only the rows where the two differ.
+  struct Frame {
+    std::optional<std::uint64_t> generation;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::array<Frame, 2> frames_;
+  struct {
+    std::optional<std::uint64_t> generation;
+    RowSpan rows;
+  } blinkRows_;  // where the two frames of a generation differ
 };
 
-// The text of a file beside the page (a name relative to the page's own
-// address, on the page's own site), or why it cannot be had.
+// Until the page asks to watch the game again; the tick to watch it from.
+std::uint32_t awaitWatchRequest();
+
+// The key file the page's address names (play= or #game=), byte for byte as
+// the page read it, or why it cannot be had.
 struct PageFileError {
   std::string reason;
 };
-std::variant<std::string, PageFileError> fetchPageFile(std::string_view name);
+std::variant<std::string, PageFileError> pageKeyFile();
 
-// How the program in the page ended, for the page to say so and offer to
-// play again.
+// The page is watching a recorded game whose last key enters at `lastKeyTick`.
+void tellWatching(std::uint32_t lastKeyTick);
+
+// The game took an input at `tick`, counted from its start.
+void tellInputTaken(std::uint32_t tick, const Input& input);
+
+// How the program in the page ended, for the page to say so and offer what
+// fits.
 enum class PageEnding : std::uint8_t {
   GameOver,     // the game's own ending
   ErrorStop,    // the error stop, after its message and a key
@@ -110,5 +162,9 @@ enum class PageEnding : std::uint8_t {
   Failure,      // anything else that stopped the program
 };
 void tellPageEnded(PageEnding ending, std::string_view reason);
+
+// A game played or watched to its end: its summary line ("outcome=...
+// frames=... ticks=...") and its key file, for the page to offer.
+void tellGameEnded(PageEnding ending, std::string_view summaryLine, std::string_view keyFile);
 
 }  // namespace kestovan::web

@@ -1,13 +1,20 @@
 // The web device's side in the page (web_device.cpp): the page's key events,
-// the canvas, the bell and the files beside the page. The page gives it
-// Module.canvas and may give Module.toggleFullScreen,
-// Module.onKestovanEnded(how, reason), Module.onKestovanWaiting(wait) (wait
-// one of kestovanWeb.waits) and Module.onKestovanWords(text), the words on
-// the screen whenever they change. While the game listens, it gives the page
+// the canvas, the bell, the playing time and the key file the page read. The
+// page gives it Module.canvas and may give Module.toggleFullScreen,
+// Module.readKeyFile() (a promise of the key file's bytes, or of an Error
+// that says why there are none), Module.onKestovanWatching(lastKeyTick),
+// Module.onKestovanPainted(tick), Module.onKestovanEnded(how, reason,
+// summaryLine, keyFile), Module.onKestovanWaiting(wait) (wait one of
+// kestovanWeb.waits) and Module.onKestovanWords(text), the words on the
+// screen whenever they change. While the game listens, it gives the page
 // Module.kestovanPress(name), which presses the key a key file names so and
 // answers whether there is one, and Module.kestovanPadPressed(button), which
 // presses what a gamepad's button (kestovanWeb.padButtons) means now and
 // answers the menu's choice that the south button would press, '1' or '2'.
+//
+// Module.kestovanControls is what the page's controls call: setSpeed(n),
+// setPaused(bool) and watchFrom(tick). The device pauses the playing time
+// itself while the page is hidden.
 //
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
@@ -15,7 +22,7 @@
 // scanCode}), `waits`, what the game waited for from when ({tick, wait}),
 // `words`, the words on the screen, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
 // the first picture since the page's navigation began, and `ended` ({how,
-// reason}) once the program has ended.
+// reason, summary}) once the program has ended.
 mergeInto(LibraryManager.library, {
   $kestovanWeb: {
     keptPaints: 2048,
@@ -29,9 +36,12 @@ mergeInto(LibraryManager.library, {
     listeners: [],
     context2d: null,
     beep: null,   // one beep's samples
+    beepBuffer: null,
     beepRate: 0,
-    audio: null,  // made at the page's first key or click, as browsers ask
+    audio: null,  // made at the first beep, after a key, as browsers ask
     sounding: null,
+    silence: null,  // the timer that suspends the audio once a beep is over
+    sleeper: null,  // ends the program's sleep early
 
     record: function () {
       if (!Module.kestovan) {
@@ -40,17 +50,44 @@ mergeInto(LibraryManager.library, {
       return Module.kestovan;
     },
 
-    wakeAudio: function () {
+    // The audio is made at the first beep, which only ever follows a key of
+    // the player's, as browsers ask, and is suspended between beeps: a
+    // silent page costs nothing.
+    makeAudio: function () {
+      if (kestovanWeb.audio) return;
       try {
-        if (!kestovanWeb.audio) kestovanWeb.audio = new AudioContext();
-        if (kestovanWeb.audio.state === 'suspended') kestovanWeb.audio.resume();
+        kestovanWeb.audio = new AudioContext();
       } catch (error) {
         kestovanWeb.audio = null;  // no sound here: the bell stays silent
       }
     },
 
+    wake: function () {
+      if (kestovanWeb.sleeper) kestovanWeb.sleeper();
+    },
+
+    // The device paints from a few frames that stay where they are: each is
+    // wrapped once, until the memory grows and moves them.
+    images: null,
+    imageAt: function (rgba, width, height) {
+      if (!kestovanWeb.images) kestovanWeb.images = new Map();
+      const key = rgba + ' ' + width + ' ' + height;
+      let image = kestovanWeb.images.get(key);
+      if (!image || image.data.buffer !== HEAPU8.buffer) {
+        if (kestovanWeb.images.size > 8) kestovanWeb.images.clear();
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        kestovanWeb.images.set(key, image);
+      }
+      return image;
+    },
+
+    onVisibilityChange: function () {
+      _kestovan_web_set_hidden(document.hidden ? 1 : 0);
+      kestovanWeb.wake();
+    },
+
     onKeyDown: function (event) {
-      kestovanWeb.wakeAudio();
+      kestovanWeb.wake();
       const flags = kestovanWeb.flags;
       const held = (event.shiftKey ? flags.shift : 0) | (event.ctrlKey ? flags.ctrl : 0) |
                    (event.altKey ? flags.alt : 0) | (event.metaKey ? flags.meta : 0) |
@@ -68,21 +105,53 @@ mergeInto(LibraryManager.library, {
   },
 
   kestovan_web_listen__deps: ['$kestovanWeb', 'kestovan_web_key_down', 'kestovan_web_press_named',
-                              'kestovan_web_pad_pressed'],
+                              'kestovan_web_pad_pressed', 'kestovan_web_set_hidden', 'kestovan_web_set_speed',
+                              'kestovan_web_set_paused', 'kestovan_web_watch_from'],
   kestovan_web_listen: function () {
     kestovanWeb.record();
     Module.kestovanPress = function (name) {
       const stack = stackSave();
       const known = _kestovan_web_press_named(allocateUTF8OnStack(name));
       stackRestore(stack);
+      kestovanWeb.wake();
       return known === 1;
     };
     Module.kestovanPadPressed = function (button) {
       const index = kestovanWeb.padButtons.indexOf(button);
-      return index < 0 ? '' : String.fromCharCode(_kestovan_web_pad_pressed(index));
+      if (index < 0) return '';
+      const choice = String.fromCharCode(_kestovan_web_pad_pressed(index));
+      kestovanWeb.wake();
+      return choice;
     };
-    kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['pointerdown', kestovanWeb.wakeAudio]];
+    kestovanWeb.listeners = [['keydown', kestovanWeb.onKeyDown], ['visibilitychange', kestovanWeb.onVisibilityChange]];
     kestovanWeb.listeners.forEach(function (entry) { document.addEventListener(entry[0], entry[1]); });
+    _kestovan_web_set_hidden(document.hidden ? 1 : 0);
+    const woken = function (control) {
+      return function (value) {
+        control(value);
+        kestovanWeb.wake();
+      };
+    };
+    Module.kestovanControls = {
+      setSpeed: woken(_kestovan_web_set_speed),
+      setPaused: woken(function (paused) { _kestovan_web_set_paused(paused ? 1 : 0); }),
+      watchFrom: woken(_kestovan_web_watch_from),
+    };
+  },
+
+  // Until `milliseconds` have passed or the page wakes the program (a key,
+  // a control, the page shown or hidden).
+  kestovan_web_sleep__deps: ['$kestovanWeb'],
+  kestovan_web_sleep: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const done = function () {
+        clearTimeout(timer);
+        kestovanWeb.sleeper = null;
+        wakeUp();
+      };
+      const timer = setTimeout(done, milliseconds);
+      kestovanWeb.sleeper = done;
+    });
   },
 
   kestovan_web_stop__deps: ['$kestovanWeb'],
@@ -94,21 +163,25 @@ mergeInto(LibraryManager.library, {
   },
 
   kestovan_web_paint__deps: ['$kestovanWeb'],
-  kestovan_web_paint: function (rgba, width, height, tick, blinkShown) {
+  kestovan_web_paint: function (rgba, width, height, firstRow, rows, tick, blinkShown) {
     const canvas = Module.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      firstRow = 0;
+      rows = height;
     }
-    if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d');
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    kestovanWeb.context2d.putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d', {alpha: false});
+    if (rows > 0) {
+      kestovanWeb.context2d.putImageData(kestovanWeb.imageAt(rgba, width, height), 0, 0, 0, firstRow, width, rows);
+    }
 
     const record = kestovanWeb.record();
     const now = performance.now();
     if (record.firstPicture_ms === null) record.firstPicture_ms = now;
     record.paints.push({tick: tick, blink: blinkShown ? 'shown' : 'hidden', at_ms: now});
     if (record.paints.length > kestovanWeb.keptPaints) record.paints.shift();
+    if (Module.onKestovanPainted) Module.onKestovanPainted(tick);
   },
 
   kestovan_web_took_input__deps: ['$kestovanWeb'],
@@ -140,60 +213,62 @@ mergeInto(LibraryManager.library, {
   // A beep that still sounds fades out as the new one starts.
   kestovan_web_ring__deps: ['$kestovanWeb'],
   kestovan_web_ring: function () {
+    kestovanWeb.record().bells += 1;
+    kestovanWeb.makeAudio();
     const audio = kestovanWeb.audio;
-    if (!audio || audio.state !== 'running' || !kestovanWeb.beep) return;
+    if (!audio || !kestovanWeb.beep) return;
+    // Beeps rung in one go (a burst of keys into a full keyboard) sound as one.
+    if (kestovanWeb.sounding && kestovanWeb.sounding.startedAt === audio.currentTime) return;
+    if (audio.state === 'suspended') audio.resume();
+    clearTimeout(kestovanWeb.silence);
+    const beep_ms = 1000 * kestovanWeb.beep.length / kestovanWeb.beepRate;
+    kestovanWeb.silence = setTimeout(function () { audio.suspend(); }, beep_ms + 100);
     const fade_s = 0.004;
     if (kestovanWeb.sounding) {
       kestovanWeb.sounding.gain.gain.setTargetAtTime(0, audio.currentTime, fade_s / 3);
       kestovanWeb.sounding.source.stop(audio.currentTime + fade_s);
     }
-    const buffer = audio.createBuffer(1, kestovanWeb.beep.length, kestovanWeb.beepRate);
-    buffer.copyToChannel(kestovanWeb.beep, 0);
+    if (!kestovanWeb.beepBuffer) {
+      kestovanWeb.beepBuffer = audio.createBuffer(1, kestovanWeb.beep.length, kestovanWeb.beepRate);
+      kestovanWeb.beepBuffer.copyToChannel(kestovanWeb.beep, 0);
+    }
     const source = audio.createBufferSource();
     const gain = audio.createGain();
-    source.buffer = buffer;
+    source.buffer = kestovanWeb.beepBuffer;
     source.connect(gain).connect(audio.destination);
     source.start();
-    kestovanWeb.sounding = {source: source, gain: gain};
-    kestovanWeb.record().bells += 1;
+    kestovanWeb.sounding = {source: source, gain: gain, startedAt: audio.currentTime};
   },
 
-  // The text of a file beside the page, read with fetch while the program
-  // sleeps. Only the page's own site is asked, and the file is a key file:
-  // a few kilobytes, never megabytes.
-  kestovan_web_fetch_text__deps: ['malloc'],
-  kestovan_web_fetch_text: function (name, fetched) {
-    const largest = 1 << 20;
-    const file = UTF8ToString(name);
-    const read = function () {
-      const address = new URL(file, document.baseURI);
-      if (address.origin !== location.origin) throw new Error('it is not on this page\'s site');
-      return fetch(address).then(function (response) {
-        if (!response.ok) throw new Error(('the server answered ' + response.status + ' ' + response.statusText).trim());
-        return response.text();
-      }).then(function (text) {
-        if (text.length > largest) throw new Error('it is larger than a key file can be');
-        return {ok: 1, text: text};
-      });
-    };
+  // The key file the page read, while the program sleeps: its bytes as they
+  // are, NUL bytes and all, or why there are none.
+  kestovan_web_key_file__deps: ['malloc'],
+  kestovan_web_key_file: function (size, read) {
     return Asyncify.handleAsync(function () {
-      return Promise.resolve().then(read).catch(function (error) {
-        return {ok: 0, text: 'cannot read ' + file + ': ' + error.message};
+      return Promise.resolve().then(function () { return Module.readKeyFile(); }).then(function (bytes) {
+        return {ok: 1, bytes: bytes};
+      }, function (error) {
+        return {ok: 0, bytes: new TextEncoder().encode(error.message)};
       }).then(function (result) {
-        HEAP32[fetched >> 2] = result.ok;
-        const size = lengthBytesUTF8(result.text) + 1;
-        const buffer = _malloc(size);
-        stringToUTF8(result.text, buffer, size);
+        HEAP32[read >> 2] = result.ok;
+        HEAP32[size >> 2] = result.bytes.length;
+        const buffer = _malloc(Math.max(1, result.bytes.length));
+        HEAPU8.set(result.bytes, buffer);
         return buffer;
       });
     });
   },
 
+  kestovan_web_watching: function (lastKeyTick) {
+    if (Module.onKestovanWatching) Module.onKestovanWatching(lastKeyTick);
+  },
+
   kestovan_web_ended__deps: ['$kestovanWeb'],
-  kestovan_web_ended: function (ending, reason) {
+  kestovan_web_ended: function (ending, reason, summaryLine, keyFile, keyFileSize) {
     const how = ['game-over', 'error-stop', 'cannot-start', 'failure'][ending];
     const record = kestovanWeb.record();
-    record.ended = {how: how, reason: UTF8ToString(reason)};
-    if (Module.onKestovanEnded) Module.onKestovanEnded(how, record.ended.reason);
+    record.ended = {how: how, reason: UTF8ToString(reason), summary: UTF8ToString(summaryLine)};
+    const keyFileBytes = HEAPU8.slice(keyFile, keyFile + keyFileSize);
+    if (Module.onKestovanEnded) Module.onKestovanEnded(how, record.ended.reason, record.ended.summary, keyFileBytes);
   },
 });

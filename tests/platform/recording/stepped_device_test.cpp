@@ -88,6 +88,22 @@ TEST(SteppedClockTest, LetsGoOfMoreThanASecondBehind) {
   EXPECT_EQ(device.elapsedTicks(), 20u);
 }
 
+TEST(SteppedClockTest, RunsAheadToATickWithoutTheWindowThenKeepsItsPaceFromThere) {
+  ScriptedWindow window;
+  SteppedDevice device(window, 0, {{3, kA}});
+  device.runAheadTo(400);
+  device.bell();
+  idleFor(device, 400);
+  EXPECT_EQ(device.elapsedTicks(), 400u);
+  EXPECT_EQ(window.idles, 0);
+  EXPECT_EQ(window.bells, 0);
+  EXPECT_EQ(device.nextInput(), kA);  // its inputs all entered meanwhile
+  idleFor(device, 1);
+  EXPECT_EQ(window.idles, 1);  // no catching up: the next tick waits
+  device.bell();
+  EXPECT_EQ(window.bells, 1);
+}
+
 TEST(SteppedClockTest, WrapsAtTheEndOfTheDay) {
   ScriptedWindow window;
   window.ticks = kTicksPerDay - 1;
@@ -119,6 +135,19 @@ TEST(SteppedKeyboardTest, AKeyPressedWhileTheTickEndsEntersTheNext) {
   idleFor(device, 1);  // taken from the window while waiting for its tick
   EXPECT_TRUE(window.keyboard.empty());
   EXPECT_EQ(device.nextInput(), (Input{InputKind::Modifier, {}}));
+}
+
+TEST(SteppedKeyboardTest, AKeyPressedWhileTheClockCatchesUpEntersOnceItHas) {
+  ScriptedWindow window;
+  SteppedDevice device(window);
+  window.ticks += 5;  // the window slept through five ticks
+  window.press(keys::character('a'));
+  idleFor(device, 4);
+  EXPECT_EQ(device.nextInput(), std::nullopt);
+  EXPECT_FALSE(window.keyboard.empty());
+  idleFor(device, 2);  // caught up: taken while waiting for the window's next tick
+  EXPECT_TRUE(window.keyboard.empty());
+  EXPECT_EQ(device.nextInput(), kA);
 }
 
 TEST(SteppedPlaybackTest, HandsOutTheScheduleAtItsTicksFromItsStart) {

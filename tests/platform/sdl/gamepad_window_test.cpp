@@ -57,6 +57,17 @@ class VirtualPad {
     SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
   }
 
+  // Whether the window has opened the pad as a game controller: SDL tells
+  // only an opened controller's buttons.
+  bool opened() const { return SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick_)) != nullptr; }
+
+  // Whether SDL has looked at the pad since `button` was set to `down`: it
+  // tells of a virtual pad's change only then, and of none that was undone
+  // before it looked.
+  bool seen(SDL_GameControllerButton button, bool down) const {
+    return (SDL_JoystickGetButton(joystick_, button) == SDL_PRESSED) == down;
+  }
+
  private:
   int index_ = -1;
   SDL_Joystick* joystick_ = nullptr;
@@ -70,7 +81,9 @@ struct PadStep {
 };
 
 // Between the Screen and the window's device: presses the pad's buttons as
-// the steps say, each for a few idle polls.
+// the steps say, once the window has opened the pad, each until SDL has seen
+// it pressed and a few idle polls more, and the next once SDL has seen it
+// released.
 class PadPlayer final : public Device {
  public:
   PadPlayer(Device& inner, VirtualPad& pad, std::vector<PadStep> steps)
@@ -93,14 +106,23 @@ class PadPlayer final : public Device {
     constexpr int kHeldPolls = 4;
     // A pad the game never hears fails the test instead of hanging it.
     constexpr std::uint32_t kLongestGame = 100 * HeadlessDevice::kStepsPerTick * 18;
-    if (++idlePolls_ > kLongestGame) throw std::runtime_error("the game did not end within 100 seconds");
+    if (++idlePolls_ > kLongestGame) {
+      throw std::runtime_error("the game did not end within 100 seconds: at step " + std::to_string(next_ + 1) +
+                               " of " + std::to_string(steps_.size()) + ", after " + std::to_string(waits.size()) +
+                               " waits");
+    }
     inner_.idle();
-    if (held_ && --heldPolls_ == 0) {
+    if (held_ && pad_.seen(*held_, true) && --heldPolls_ <= 0) {
       pad_.set(*held_, false);
+      released_ = held_;
       held_.reset();
       heldPolls_ = kHeldPolls;
     }
-    if (held_ || done() || steps_[next_].wait != static_cast<int>(waits.size()) || --heldPolls_ > 0) return;
+    if (released_ && pad_.seen(*released_, false)) released_.reset();
+    if (held_ || released_ || !pad_.opened() || done() || steps_[next_].wait != static_cast<int>(waits.size()) ||
+        --heldPolls_ > 0) {
+      return;
+    }
     const PadStep& step = steps_[next_++];
     heldPolls_ = kHeldPolls;
     if (step.button) {
@@ -118,6 +140,7 @@ class PadPlayer final : public Device {
   std::vector<PadStep> steps_;
   std::size_t next_ = 0;
   std::optional<SDL_GameControllerButton> held_;
+  std::optional<SDL_GameControllerButton> released_;
   int heldPolls_ = 4;
   std::uint32_t idlePolls_ = 0;
 };

@@ -143,5 +143,22 @@ TEST(IconScaleTest, OneAndAHalfTimesKeepsTheGroundLineInPlace) {
   EXPECT_EQ(icon.pixel(1, 11), colourOf('.'));
 }
 
+// The maskable icon: the scene at half the size in the middle, black around
+// it, so that the smallest mask, a circle of 80 % of the icon, leaves all of
+// it (the corners of the middle square lie 0.35 of the size from the centre).
+TEST(MaskableIconTest, HoldsTheSceneInTheMiddleOnBlack) {
+  const IconPicture scene = drawIconScene();
+  const IconPicture icon = maskableOf(scene, 128);
+  ASSERT_EQ(icon.size, 128);
+  EXPECT_EQ(icon.palette, scene.palette);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const bool inMiddle = x >= 32 && x < 96 && y >= 32 && y < 96;
+      const std::uint8_t expected = inMiddle ? scene.pixel((x - 32) / 2, (y - 32) / 2) : colourOf('.');
+      ASSERT_EQ(icon.pixel(x, y), expected) << "at " << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestovan::icon

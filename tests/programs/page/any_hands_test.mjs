@@ -261,6 +261,7 @@ test('a gamepad plays the game as the keys it means, each picture the headless g
     assert.deepEqual(await takenKeys(), expected);
     await expectHeadless(page, compareWith(), 'the shot by the gamepad');
     // Back asks before it quits; East says no, Back and South say yes.
+    await waiting('battlefield');
     await padPress('back');
     await waiting('quit');
     await padPress('east');
@@ -314,7 +315,13 @@ test('a screen reader finds the title, the menu, the angle\'s question and the e
 
 test('the words are told once for each change, never at a blink', async () => {
   await page.setViewport(desktop);
-  await openPage(page, address, `start=${start}&play=at-the-number.keys`);
+  // Played, not watched: a watched game takes none of the watcher's keys.
+  await openPage(page, address, `start=${start}`);
+  await page.keyboard.press('Space');
+  await taken(page, 1);
+  await page.keyboard.press('Digit2');
+  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'battlefield');
+  await page.keyboard.press('F1');
   await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
   await expectSpoken('Angle:');
   await page.evaluate(() => {

@@ -132,11 +132,10 @@ test('Esc ends the game, and the page says so and offers to play again', async (
   await press('Escape');
   await waitFor(() => Module.kestovan.ended !== null);
   const ending = await page.evaluate(() => ({
-    ended: Module.kestovan.ended, shown: !document.getElementById('ending').hidden,
+    how: Module.kestovan.ended.how, shown: !document.getElementById('ending').hidden,
     message: document.getElementById('ending-message').textContent,
     focused: document.activeElement.id}));
-  assert.deepEqual(ending, {ended: {how: 'game-over', reason: ''}, shown: true, message: 'The game is over.',
-                            focused: 'play-again'});
+  assert.deepEqual(ending, {how: 'game-over', shown: true, message: 'The game was quit with Esc.', focused: 'play'});
   await expectHeadlessPicture('the last picture');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await waitFor(() => Module.kestovan && Module.kestovan.paints.length > 0);
@@ -172,7 +171,8 @@ test('play= presses the key file\'s keys at their ticks', async () => {
   assert.deepEqual(keys, [[1, 32, 57], [3, 50, 0], [30, 0, 59], [30, 52, 0], [30, 53, 0], [30, 13, 28], [30, 53, 0],
                           [30, 48, 0], [30, 13, 28], [50, 27, 1]]);
   await expectHeadlessPicture('the last picture of the key file\'s game');
-  assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), 'The game is over.');
+  assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent),
+               'The game was quit with Esc.');
 });
 
 test('play= of a recording starts at its start line', async () => {
@@ -184,7 +184,7 @@ test('play= of a recording starts at its start line', async () => {
 test('the error stop ends the game too, and the page says so', async () => {
   await open(`start=${start}&play=a-break.keys`);
   await waitFor(() => Module.kestovan.ended !== null);
-  assert.deepEqual(await page.evaluate(() => Module.kestovan.ended), {how: 'error-stop', reason: ''});
+  assert.equal(await page.evaluate(() => Module.kestovan.ended.how), 'error-stop');
   assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent),
                'The game stopped after an error.');
   await expectHeadlessPicture('the error stop\'s last picture');

@@ -1,7 +1,8 @@
 #!/bin/sh
-# A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs).
+# A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs,
+# finished_page_test.mjs).
 #
-#   page_test.sh TEST PAGE_FOLDER PAGE_COMPARE
+#   page_test.sh TEST PAGE_FOLDER PAGE_COMPARE [KESTOVAN_REPLAY]
 #
 # Exits 77 (skipped) when Chromium, node or python3 is missing, or before
 # `npm ci` in this folder has installed puppeteer-core.
