@@ -62,6 +62,20 @@ inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call"
 inline constexpr std::string_view kOverflow = "Overflow";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
 
+// The points of a circle's outline that an arc may set, as offsets from the
+// centre in the order of their positions along the outline (screen_shapes.cpp
+// tells how positions run), so that an arc's points are one stretch of them.
+struct ArcOutline {
+  struct Offset {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+  };
+  std::vector<Offset> points;
+  // firstAt[p]: the index in `points` of the first point at position p or
+  // beyond, for p = 0 .. the last position + 1.
+  std::vector<std::uint32_t> firstAt;
+};
+
 // The game's one service object: display, palette, text, keyboard, clock,
 // random numbers, command interpreter and ending. Deterministic: everything it
 // learns from outside comes through the Device.
@@ -367,14 +381,13 @@ class Screen {
   };
   static constexpr std::size_t kMaxWaitingRuns = std::size_t{(kScreenWidth + 1) / 2} * kScreenHeight;
   std::vector<WaitingRun> waitingRuns_;
-  // The outline of radius r as drawArc walks it: for each step d, the other
-  // offset `big` of its points (screen_shapes.cpp). The explosion draws
+  // The outline of radius r as drawArc sets its points. The explosion draws
   // hundreds of arcs a frame at a few dozen radii, so the outlines of small
   // radii are kept once walked.
-  const std::vector<int>& outlineSteps(int r);
+  const ArcOutline& arcOutline(int r);
   static constexpr std::size_t kKeptOutlines = 256;
-  std::vector<std::vector<int>> outlinesByRadius_;
-  std::vector<int> largeOutline_;
+  std::vector<ArcOutline> outlinesByRadius_;
+  ArcOutline largeOutline_;
   // The sine or cosine that an arc's start or end angle takes, kept for the
   // last start and end angle: the explosion draws each fragment's two arcs
   // between the same angles.

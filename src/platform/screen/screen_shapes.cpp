@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "platform/screen/screen.h"
@@ -155,28 +156,16 @@ float sineOrCosine(float angle) {
 }
 
 // The position along the outline of radius r that an angle in 0..2 pi points
-// at, from its sineOrCosine.
+// at, from its sineOrCosine: from the quarter's eighths of the outline, on or
+// against the sine or cosine. From tables rather than a switch: the
+// explosion's angles fall in any quarter, so a jump among cases would be
+// mispredicted every other arc.
 int positionOf(float angle, float sineOrCosine, int r, int eighth) {
+  constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
+  constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
+  const auto quarter = static_cast<std::size_t>(quarterOf(angle));
   const float along = static_cast<float>(r) * sineOrCosine;
-  const auto at = [&](int eighths) { return static_cast<float>(eighths * eighth); };
-  float position = 0.0f;
-  switch (quarterOf(angle)) {
-    case 0:
-      position = along;
-      break;
-    case 1:
-      position = at(2) - along;
-      break;
-    case 2:
-      position = at(4) - along;
-      break;
-    case 3:
-      position = at(6) + along;
-      break;
-    default:
-      position = at(8) + along;
-      break;
-  }
+  const float position = static_cast<float>(kQuarterEighths[quarter] * eighth) + kQuarterSigns[quarter] * along;
   return static_cast<int>(Screen::roundedHalfToEven(position));
 }
 
@@ -199,23 +188,33 @@ ArcSpan arcSpan(int start, int end) {
   return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
 }
 
-// The kinds of point in kOutlinePoints by where their positions lie along the
-// outline: both the first and the last positions grow from kind to kind.
-constexpr std::array<std::size_t, 8> kKindsAlongOutline{0, 4, 1, 5, 2, 6, 3, 7};
+// Where a point of the kind lies along the outline at step d.
+int positionAt(const OutlinePoint& point, int eighth, int d) { return point.eighths * eighth + point.positionSign * d; }
 
-// The positions a kind of point takes over the steps 0..lastStep.
-PositionRange positionsOf(const OutlinePoint& point, int eighth, int lastStep) {
-  const int base = point.eighths * eighth;
-  return point.positionSign > 0 ? PositionRange{base, base + lastStep} : PositionRange{base - lastStep, base};
-}
-
-// The steps d in 0..lastStep at which a point of the kind lies within the
-// range: positions run straight along d, so they are one stretch of steps.
-PositionRange stepsWithin(const OutlinePoint& point, int eighth, PositionRange range, int lastStep) {
-  const int base = point.eighths * eighth;
-  const PositionRange steps = point.positionSign > 0 ? PositionRange{range.first - base, range.last - base}
-                                                     : PositionRange{base - range.last, base - range.first};
-  return {std::max(steps.first, 0), std::min(steps.last, lastStep)};
+// Every kind's point at every step of the outline of radius r, counted out by
+// position (each lies between 0 and eight eighths).
+ArcOutline arcOutlineOf(int r) {
+  std::vector<int> bigs;
+  walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
+  const int eighth = eighthOfOutline(r);
+  const auto forEachPoint = [&](auto&& visit) {
+    for (const OutlinePoint& point : kOutlinePoints) {
+      for (std::size_t d = 0; d < bigs.size(); ++d) {
+        const int step = static_cast<int>(d);
+        visit(static_cast<std::size_t>(positionAt(point, eighth, step)), offsetOf(point, step, bigs[d]));
+      }
+    }
+  };
+  ArcOutline outline;
+  outline.firstAt.assign(static_cast<std::size_t>(8 * eighth) + 2, 0);
+  forEachPoint([&](std::size_t position, Point) { ++outline.firstAt[position + 1]; });
+  std::partial_sum(outline.firstAt.begin(), outline.firstAt.end(), outline.firstAt.begin());
+  outline.points.resize(outline.firstAt.back());
+  std::vector<std::uint32_t> next(outline.firstAt.begin(), outline.firstAt.end() - 1);
+  forEachPoint([&](std::size_t position, Point offset) {
+    outline.points[next[position]++] = {static_cast<std::int16_t>(offset.x), static_cast<std::int16_t>(offset.y)};
+  });
+  return outline;
 }
 
 // The lowest and highest rows of the pixels set so far.
@@ -227,42 +226,6 @@ struct RowsSet {
     bottom = std::max(bottom, y);
   }
   bool any() const { return bottom >= 0; }
-};
-
-// Where an arc's points go: the screen's pixels, the colour, the centre and
-// the outline's steps (`big` for each d).
-struct ArcTarget {
-  std::uint8_t* pixels;
-  std::uint8_t colour;
-  Point centre;
-  const int* bigs;
-};
-
-// Sets the points of kind kOutlinePoints[Kind] over the steps, each kind its
-// own loop with its signs fixed. A kind's rows run straight along the steps,
-// so the rows it reaches are those between its two ends' (cut to the screen
-// by touchRows).
-template <std::size_t Kind>
-void setOutlineRun(const ArcTarget& target, PositionRange steps, RowsSet& rows) {
-  constexpr OutlinePoint kPoint = kOutlinePoints[Kind];
-  bool drawn = false;
-  for (int d = steps.first; d <= steps.last; ++d) {
-    const Point offset = offsetOf(kPoint, d, target.bigs[d]);
-    const int x = target.centre.x + offset.x;
-    const int y = target.centre.y + offset.y;
-    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) continue;
-    target.pixels[Picture::pixelIndex(x, y)] = target.colour;
-    drawn = true;
-  }
-  if (!drawn) return;
-  rows.add(target.centre.y + offsetOf(kPoint, steps.first, target.bigs[steps.first]).y);
-  rows.add(target.centre.y + offsetOf(kPoint, steps.last, target.bigs[steps.last]).y);
-}
-
-using OutlineRunSetter = void (*)(const ArcTarget&, PositionRange, RowsSet&);
-constexpr std::array<OutlineRunSetter, 8> kOutlineRunSetters{
-    &setOutlineRun<0>, &setOutlineRun<1>, &setOutlineRun<2>, &setOutlineRun<3>,
-    &setOutlineRun<4>, &setOutlineRun<5>, &setOutlineRun<6>, &setOutlineRun<7>,
 };
 
 // --- Flood fill ---
@@ -301,16 +264,14 @@ float Screen::angleSineOrCosine(ArcEnd end, float angle) {
   return known.sineOrCosine;
 }
 
-const std::vector<int>& Screen::outlineSteps(int r) {
+const ArcOutline& Screen::arcOutline(int r) {
   const bool kept = static_cast<std::size_t>(r) < kKeptOutlines;
   if (kept && outlinesByRadius_.size() <= static_cast<std::size_t>(r)) {
     outlinesByRadius_.resize(static_cast<std::size_t>(r) + 1);
   }
-  std::vector<int>& bigs = kept ? outlinesByRadius_[static_cast<std::size_t>(r)] : largeOutline_;
-  if (kept && !bigs.empty()) return bigs;
-  bigs.clear();
-  walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
-  return bigs;
+  ArcOutline& outline = kept ? outlinesByRadius_[static_cast<std::size_t>(r)] : largeOutline_;
+  if (!kept || outline.firstAt.empty()) outline = arcOutlineOf(r);
+  return outline;
 }
 
 void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
@@ -380,28 +341,24 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
                                positionOf(end, angleSineOrCosine(ArcEnd::End, end), r, eighth));
 
   // Every point of one call has the same colour, so the order in which they
-  // are set shows nowhere: each kind of point is set over just the steps
-  // whose positions lie in the arc, from the outline's steps walked once.
-  const std::vector<int>& outline = outlineSteps(r);
-  const int* bigs = outline.data();
-  const int lastStep = static_cast<int>(outline.size()) - 1;
-  std::uint8_t* pixels = picture_.pixels.data();
+  // are set shows nowhere: the points are set in the order of their
+  // positions, one stretch of the outline's points for each range.
+  const ArcOutline& outline = arcOutline(r);
+  const int lastPosition = static_cast<int>(outline.firstAt.size()) - 2;
   RowsSet rows;
   for (int i = 0; i < span.count; ++i) {
     const PositionRange range = span.ranges[static_cast<std::size_t>(i)];
-    // The kinds whose positions reach the range, found in their order along
-    // the outline.
-    std::size_t kind = 0;
-    while (kind < kKindsAlongOutline.size() &&
-           positionsOf(kOutlinePoints[kKindsAlongOutline[kind]], eighth, lastStep).last < range.first) {
-      ++kind;
-    }
-    for (; kind < kKindsAlongOutline.size(); ++kind) {
-      const OutlinePoint point = kOutlinePoints[kKindsAlongOutline[kind]];
-      if (positionsOf(point, eighth, lastStep).first > range.last) break;
-      const PositionRange steps = stepsWithin(point, eighth, range, lastStep);
-      if (steps.first > steps.last) continue;
-      kOutlineRunSetters[kKindsAlongOutline[kind]]({pixels, index, centre, bigs}, steps, rows);
+    const int first = std::max(range.first, 0);
+    const int last = std::min(range.last, lastPosition);
+    if (first > last) continue;
+    const std::uint32_t from = outline.firstAt[static_cast<std::size_t>(first)];
+    const std::uint32_t to = outline.firstAt[static_cast<std::size_t>(last) + 1];
+    for (std::uint32_t p = from; p < to; ++p) {
+      const int x = centre.x + outline.points[p].x;
+      const int y = centre.y + outline.points[p].y;
+      if (!onScreen(x, y)) continue;
+      pixelAt(x, y) = index;
+      rows.add(y);
     }
   }
   if (rows.any()) touchRows(rows.top, rows.bottom);

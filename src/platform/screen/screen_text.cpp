@@ -1,6 +1,7 @@
 // Text on both screens: the cursor, the text colour, printing texts and
 // numbers, and the scrolling text window.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,73 @@ constexpr std::array<std::array<std::uint8_t, std::size_t{kCellPixels}>, 256> kG
   }
   return rows;
 }();
+
+// A glyph row's pixels masked by a colour in each byte of a word: the
+// pixels are 0xFF or 0, so the same bytes come out in any byte order.
+static_assert(kCellPixels == sizeof(std::uint64_t));
+using CellRow = std::uint64_t;
+
+CellRow glyphRowPixels(std::uint8_t bits) {
+  CellRow pixels = 0;
+  std::memcpy(&pixels, kGlyphRowPixels[bits].data(), sizeof pixels);
+  return pixels;
+}
+
+const std::array<std::uint8_t, kCellPixels>& glyphOf(char character) {
+  return glyphs::kGraphicsFont[static_cast<std::uint8_t>(character)];
+}
+
+// Two neighbouring cells' rows as one 16-byte store: printing is bound by its
+// stores, so two cells a store halve them. GCC's and Clang's vector types
+// become plain words where the machine has no vectors.
+using TwoCellRows = CellRow __attribute__((vector_size(2 * sizeof(CellRow))));
+
+// A glyph's eight rows as one word, its top row in the lowest byte: one load
+// where eight were, the rows then taken off it one by one.
+std::uint64_t glyphRows(char character) {
+  std::uint64_t rows = 0;
+  std::memcpy(&rows, glyphOf(character).data(), sizeof rows);
+  if constexpr (std::endian::native == std::endian::big) rows = __builtin_bswap64(rows);
+  return rows;
+}
+
+CellRow takeTopRowPixels(std::uint64_t& rows) {
+  const CellRow pixels = glyphRowPixels(static_cast<std::uint8_t>(rows));
+  rows >>= kCellPixels;
+  return pixels;
+}
+
+void drawCellPair(std::uint8_t* cellTop, char left, char right, CellRow colour) {
+  std::uint64_t leftRows = glyphRows(left);
+  std::uint64_t rightRows = glyphRows(right);
+  const TwoCellRows colours = {colour, colour};
+  // Unrolled, the loop's own counting no longer outweighs its few stores.
+#pragma GCC unroll 8
+  for (std::size_t y = 0; y < std::size_t{kCellPixels}; ++y) {
+    const TwoCellRows pixels = TwoCellRows{takeTopRowPixels(leftRows), takeTopRowPixels(rightRows)} & colours;
+    std::memcpy(cellTop + y * kScreenWidth, &pixels, sizeof pixels);
+  }
+}
+
+void drawCell(std::uint8_t* cellTop, char character, CellRow colour) {
+  const auto& glyph = glyphOf(character);
+  for (std::size_t y = 0; y < std::size_t{kCellPixels}; ++y) {
+    const CellRow pixels = glyphRowPixels(glyph[y]) & colour;
+    std::memcpy(cellTop + y * kScreenWidth, &pixels, sizeof pixels);
+  }
+}
+
+// Draws the characters' glyphs in `colour` from the cell whose top left pixel
+// is `cellTop` rightwards, two cells at a time.
+void drawGlyphs(std::uint8_t* cellTop, std::string_view characters, std::uint8_t colour) {
+  constexpr CellRow kEveryByte = 0x0101010101010101;
+  const CellRow colourInEveryByte = kEveryByte * colour;
+  std::size_t i = 0;
+  for (; i + 1 < characters.size(); i += 2) {
+    drawCellPair(cellTop + i * kCellPixels, characters[i], characters[i + 1], colourInEveryByte);
+  }
+  if (i < characters.size()) drawCell(cellTop + i * kCellPixels, characters[i], colourInEveryByte);
+}
 
 // The rows of Picture::rowChanged that text row `row` covers: its own in the
 // text mode, its 8 pixel rows in the graphics mode.
@@ -204,23 +272,9 @@ void Screen::drawCells(int row, int column, std::string_view characters) {
       picture_.cells[first + i] = TextCell{static_cast<std::uint8_t>(characters[i]), attribute};
     }
   } else {
-    // The colour in each byte of a word, and each glyph row's 8 pixels as
-    // one: the same bytes in any byte order.
-    static_assert(kCellPixels == sizeof(std::uint64_t));
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-    const std::uint64_t colour = kEveryByte * static_cast<std::uint8_t>(textColour_);
-    std::uint8_t* cellTop = &pixelAt((column - 1) * kCellPixels, (row - 1) * kCellPixels);
-    for (const char character : characters) {
-      const auto& glyph = glyphs::kGraphicsFont[static_cast<std::uint8_t>(character)];
-      for (std::size_t y = 0; y < std::size_t{kCellPixels}; ++y) {
-        std::uint64_t pixels = 0;
-        std::memcpy(&pixels, kGlyphRowPixels[glyph[y]].data(), sizeof pixels);
-        pixels &= colour;
-        std::memcpy(cellTop + y * kScreenWidth, &pixels, sizeof pixels);
-      }
-      cellTop += kCellPixels;
-    }
-    std::copy(characters.begin(), characters.end(), picture_.graphicsText.begin() + static_cast<std::ptrdiff_t>(first));
+    drawGlyphs(&pixelAt((column - 1) * kCellPixels, (row - 1) * kCellPixels), characters,
+               static_cast<std::uint8_t>(textColour_));
+    std::memcpy(&picture_.graphicsText[first], characters.data(), characters.size());
   }
   const RowBand band = rowsOfTextRow(picture_.mode, row);
   touchRows(band.first, band.last);
