@@ -9,4 +9,4 @@ build=${KESTOVAN_BUILD_DIR:-build}
 cmake --build "$build"  # the generated glyph tables must exist
 # GCC's warning options are unknown to clang, which clang-tidy is built on.
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
-  "$(pwd)/(src|tools|tests|bench|fuzz)/"
+  "$(pwd)/(src|programs|tests|bench|fuzz)/"

@@ -17,7 +17,7 @@ std::optional<std::filesystem::path> variable(const char* name) {
 std::optional<std::filesystem::path> homeFolder() { return variable("HOME"); }
 
 std::optional<std::filesystem::path> configFolder() {
-  if (const auto config = variable("XDG_CONFIG_HOME"); config && config->is_absolute()) return config;
+  if (auto config = variable("XDG_CONFIG_HOME"); config && config->is_absolute()) return config;
   if (const auto home = homeFolder()) return *home / ".config";
   return std::nullopt;
 }
