@@ -3,8 +3,9 @@
 // the time from navigation to the first picture in headless Chromium; the
 // pacing of the battlefield's pictures over 20 s (two games of 10 s, before a
 // tank can reach the blue castle); what an idle menu costs beside a bare page
-// that only blinks a 320 x 200 canvas at the same rate, both measured in this
-// run; a seek; and the length of the share links of the shipped games.
+// that only blinks a 320 x 200 canvas at the same rate, and beside the same
+// page with its canvas desynchronized, all measured in this run; a seek; and
+// the length of the share links of the shipped games.
 //
 //   node bench/web_figures.mjs [PAGE_FOLDER]   (default: build/programs/page/wasm/programs/page/page)
 //
@@ -103,12 +104,19 @@ async function idleCost(browser, address, where, keys) {
   return spent_s;
 }
 
+// The game's canvas is desynchronized, which spares each blink a frame of
+// the whole page: the bare page with a desynchronized canvas too is told
+// beside the goal's, as what is left of the game's own cost.
 async function idleMenu(browser, address) {
   // The VGA's blink: 16 of its 70 frames a second shown, 16 hidden.
-  const bare = await idleCost(browser, address, `bare.html?blink_ms=${(16 / 70) * 1000}`, []);
+  const blinking = `bare.html?blink_ms=${(16 / 70) * 1000}`;
+  const bare = await idleCost(browser, address, blinking, []);
   const game = await idleCost(browser, address, 'index.html', ['Space']);
+  const desynchronized = await idleCost(browser, address, `${blinking}&desynchronized=1`, []);
   console.log(`idle menu: ${(game * 1000).toFixed(1)} ms of tasks in ${idleMenu_s} s, a bare page blinking a ` +
-              `320 x 200 canvas ${(bare * 1000).toFixed(1)} ms: ${(game / bare).toFixed(2)} times (goal: at most 1.3)`);
+              `320 x 200 canvas ${(bare * 1000).toFixed(1)} ms: ${(game / bare).toFixed(2)} times (goal: at most ` +
+              `1.3); the bare page's canvas desynchronized too ${(desynchronized * 1000).toFixed(1)} ms: ` +
+              `${(game / desynchronized).toFixed(2)} times`);
 }
 
 async function seekAndLinks(browser, address) {

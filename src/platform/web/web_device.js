@@ -171,7 +171,10 @@ mergeInto(LibraryManager.library, {
       firstRow = 0;
       rows = height;
     }
-    if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d', {alpha: false});
+    // Desynchronized: a picture put into the canvas reaches the screen
+    // without a frame of the whole page (style, layout, paint, commit), which
+    // is most of what a blink would cost the browser.
+    if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d', {alpha: false, desynchronized: true});
     if (rows > 0) {
       kestovanWeb.context2d.putImageData(kestovanWeb.imageAt(rgba, width, height), 0, 0, 0, firstRow, width, rows);
     }

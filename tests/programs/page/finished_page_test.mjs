@@ -402,6 +402,69 @@ test('an idle menu wakes the browser only as often as a bare page blinking a 320
   assert.ok(ratio < 2.5, `the idle menu costs ${ratio.toFixed(2)} times the bare page`);
 });
 
+// The canvas's picture as the screen shows it, read back through an image of
+// the page: at the centre of each of the canvas's pixels, which the page
+// scales up, sharp.
+async function shownOnScreen() {
+  const box = await (await page.$('#picture')).boundingBox();
+  const screenshot = await page.screenshot({encoding: 'base64', captureBeyondViewport: false});
+  return page.evaluate(async (png, {x, y, width, height}) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const drawn = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    drawn.drawImage(image, 0, 0);
+    const screen = drawn.getImageData(0, 0, image.width, image.height).data;
+    const canvas = Module.canvas;
+    // The canvas covers whole pixels of the screen: its box's edges rounded.
+    const [left, top] = [Math.round(x), Math.round(y)];
+    const [across, down] = [Math.round(x + width) - left, Math.round(y + height) - top];
+    const shown = new Uint8Array(canvas.width * canvas.height * 4);
+    for (let row = 0; row < canvas.height; ++row) {
+      const sy = top + Math.floor(((row + 0.5) * down) / canvas.height);
+      for (let column = 0; column < canvas.width; ++column) {
+        const sx = left + Math.floor(((column + 0.5) * across) / canvas.width);
+        shown.set(screen.subarray((sy * image.width + sx) * 4, (sy * image.width + sx) * 4 + 4),
+                  (row * canvas.width + column) * 4);
+      }
+    }
+    const held = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return {same: shown.every((byte, i) => byte === held[i]), paints: Module.kestovan.paints.length,
+            blink: Module.kestovan.paints.at(-1).blink};
+  }, screenshot, box);
+}
+
+// What makes the idle menu cheaper than the bare page: a blink puts the
+// picture on the screen without a frame of the whole page, and the screen
+// shows it, in both phases of the blink.
+test('an idle menu\'s blinks reach the screen without a frame of the page', async () => {
+  await open(`${subFolder}index.html`);
+  await press('Space');
+  await waitFor(() => Module.kestovan.waits.at(-1).wait === 'menu');
+  await sleep(1000);
+  const paintsBefore = await page.evaluate(() => Module.kestovan.paints.length);
+  const trace = path.join(work, 'idle-menu.trace');
+  await page.tracing.start({path: trace, categories: ['devtools.timeline']});
+  await sleep(2000);
+  await page.tracing.stop();
+  const events = JSON.parse(fs.readFileSync(trace, 'utf8')).traceEvents;
+  const count = (name) => events.filter((event) => event.name === name && event.ph === 'X').length;
+  assert.ok(count('TimerFire') >= 6, `${count('TimerFire')} wakes in 2 s`);
+  assert.ok((await page.evaluate(() => Module.kestovan.paints.length)) - paintsBefore >= 6, 'the menu blinks');
+  assert.equal(count('PrePaint'), 0, 'frames of the page while the menu blinks');
+
+  const seen = new Set();
+  for (let tries = 0; tries < 40 && seen.size < 2; ++tries) {
+    const before = await page.evaluate(() => Module.kestovan.paints.length);
+    const shown = await shownOnScreen();
+    if (shown.paints !== before) continue;  // a blink came meanwhile
+    assert.ok(shown.same, `the screen shows the canvas's picture (blink ${shown.blink})`);
+    seen.add(shown.blink);
+    await sleep(100);
+  }
+  assert.deepEqual([...seen].sort(), ['hidden', 'shown']);
+});
+
 const refused = [
   ['play= of a key file with a NUL byte', 'index.html?play=nul.keys', async () =>
     `nul.keys${await replayRefusal(Buffer.from('1 Space\n3 \0\n'))}`],
