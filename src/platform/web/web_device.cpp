@@ -129,7 +129,7 @@ WebDevice::WebDevice(std::optional<std::uint32_t> startCentiseconds, PageKeys ke
     : keys_(keys),
       start_(MonotonicClock::now()),
       clock_(startSecondsOfDay(startCentiseconds), playingTime().at(start_)) {
-  readClock();
+  readClock(MonotonicClock::now());
   const std::vector<float> beep = beepSamples();
   kestovan_web_set_bell(beep.data(), static_cast<int>(beep.size()), kBellSamplesPerSecond);
   listening = this;
@@ -143,7 +143,7 @@ WebDevice::~WebDevice() {
 
 std::uint32_t WebDevice::timerTicks() { return ticks_; }
 
-void WebDevice::readClock() { ticks_ = clock_.ticksAt(playingTime().at(MonotonicClock::now())); }
+void WebDevice::readClock(MonotonicClock::time_point now) { ticks_ = clock_.ticksAt(playingTime().at(now)); }
 
 std::optional<Input> WebDevice::nextInput() {
   if (pressed_.empty()) return std::nullopt;
@@ -159,16 +159,20 @@ void WebDevice::idle() {
     watchRequest.reset();
     throw WatchFrom{tick};
   }
-  readClock();
+  // Each reading of the time costs a call out of WebAssembly: one serves
+  // until the picture is painted.
+  const auto now = MonotonicClock::now();
+  readClock(now);
   if (!pacer_.waits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
-  if (paintPending()) paint(*picture_, blinkPhaseNow());
-  const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp();
+  const BlinkPhase phase = blinkPhaseAt(start_, now);
+  if (paintPending(phase)) paint(*picture_, phase);
+  const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
   sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
-  readClock();
+  readClock(MonotonicClock::now());
 }
 
 void WebDevice::ending(const Picture& lastPicture) {
-  paint(lastPicture, blinkPhaseNow());
+  paint(lastPicture, blinkPhaseAt(start_, MonotonicClock::now()));
   ended_ = true;
 }
 
@@ -209,11 +213,9 @@ void WebDevice::tellWords(const Picture& picture) {
   kestovan_web_words(toldWords_.c_str());
 }
 
-BlinkPhase WebDevice::blinkPhaseNow() const { return blinkPhaseAt(start_, MonotonicClock::now()); }
-
-bool WebDevice::paintPending() const {
+bool WebDevice::paintPending(BlinkPhase phase) const {
   if (picture_ == nullptr || ended_) return false;
-  const bool blinkChanged = picture_->mode == DisplayMode::Text && blinkPhaseNow() != paintedPhase_;
+  const bool blinkChanged = picture_->mode == DisplayMode::Text && phase != paintedPhase_;
   return paintedGeneration_ != picture_->generation || blinkChanged;
 }
 
@@ -261,8 +263,7 @@ void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   paintedPhase_ = phase;
 }
 
-std::optional<MonotonicClock::time_point> WebDevice::nextWakeUp() const {
-  const auto now = MonotonicClock::now();
+std::optional<MonotonicClock::time_point> WebDevice::nextWakeUp(MonotonicClock::time_point now) const {
   const bool textScreen = picture_ != nullptr && picture_->mode == DisplayMode::Text;
   const auto blinkChange = nextBlinkChangeAfter(start_, now);
   // Only a key changes the text screen of a game played here: its ticks can

@@ -85,20 +85,20 @@ class WebDevice final : public Device {
  private:
   // The program polls the clock all the time, and its long double
   // arithmetic is slow in WebAssembly: it is read once at each idle poll,
-  // where the time can have passed.
-  void readClock();
+  // where the time can have passed, at `now`.
+  void readClock(MonotonicClock::time_point now);
   void press(const Input& input);
   void tellWords(const Picture& picture);
   std::uint32_t gameTicks() const { return gameTicks_ ? gameTicks_() : 0; }
-  BlinkPhase blinkPhaseNow() const;
-  bool paintPending() const;
+  // Whether the canvas is behind the picture, or behind the blink in `phase`.
+  bool paintPending(BlinkPhase phase) const;
   void paint(const Picture& picture, BlinkPhase phase);
   // The canvas's bytes of the picture in `phase`, rendered once for each
   // generation of the picture.
   const std::vector<std::uint32_t>& frameOf(const Picture& picture, BlinkPhase phase);
-  // When the next tick of the playing time begins, in real time, or the
-  // blink changes; nothing while the playing time stands still.
-  std::optional<MonotonicClock::time_point> nextWakeUp() const;
+  // When the next tick of the playing time after `now` begins, in real
+  // time, or the blink changes; nothing while the playing time stands still.
+  std::optional<MonotonicClock::time_point> nextWakeUp(MonotonicClock::time_point now) const;
 
   PageKeys keys_;
   MonotonicClock::time_point start_;
