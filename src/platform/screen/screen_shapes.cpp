@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -162,31 +161,12 @@ int quarterOf(float angle) {
 // From tables rather than a switch: the explosion's angles fall in any
 // quarter, so a jump among cases would be mispredicted every other arc.
 inline int positionOf(int quarter, float sineOrCosine, int r, int eighth) {
-  constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
-  constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
+  static constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
+  static constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
   const auto q = static_cast<std::size_t>(quarter);
   const float along = static_cast<float>(r) * sineOrCosine;
   const float position = static_cast<float>(kQuarterEighths[q] * eighth) + kQuarterSigns[q] * along;
   return static_cast<int>(Screen::roundedHalfToEven(position));
-}
-
-// A stretch of positions along the outline, both ends included.
-struct PositionRange {
-  int first = 0;
-  int last = 0;
-};
-
-// The positions an arc covers: one range, or two where a start beyond the
-// end wraps through the rightmost point.
-struct ArcSpan {
-  std::array<PositionRange, 2> ranges{};
-  int count = 0;
-};
-
-ArcSpan arcSpan(int start, int end) {
-  constexpr int kBeyondAll = std::numeric_limits<int>::max() / 2;
-  if (start <= end) return {{{{start, end}, {}}}, 1};
-  return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
 }
 
 // Where a point of the kind lies along the outline at step d.
@@ -342,30 +322,37 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   const auto positionAlong = [&](ArcDirection direction) {
     return positionOf(direction.quarter, direction.sineOrCosine, r, outline.eighth);
   };
-  const ArcSpan span = arcSpan(positionAlong(arcDirection(startAngle)), positionAlong(arcDirection(endAngle)));
+  const int start = positionAlong(arcDirection(startAngle));
+  const int end = positionAlong(arcDirection(endAngle));
 
   // Every point of one call has the same colour, so the order in which they
   // are set shows nowhere: the points are set in the order of their
-  // positions, one stretch of the outline's points for each range. Where the
+  // positions, one stretch of the outline's points from start to end, or two
+  // where a start beyond the end wraps through the rightmost point. Where the
   // whole circle lies on the screen no point needs checking against its edges.
   const ArcOutline::Offset* points = outline.points.data();
   const std::uint32_t* firstAt = outline.firstAt.data();
   const int lastPosition = outline.lastPosition();
   RowsSet rows;
+  const auto setStretch = [&](int first, int last, auto&& inside) {
+    first = std::max(first, 0);
+    last = std::min(last, lastPosition);
+    if (first > last) return;
+    const std::uint32_t to = firstAt[last + 1];
+    for (std::uint32_t p = firstAt[first]; p < to; ++p) {
+      const int x = centre.x + points[p].x;
+      const int y = centre.y + points[p].y;
+      if (!inside(x, y)) continue;
+      pixelAt(x, y) = index;
+      rows.add(y);
+    }
+  };
   const auto setPoints = [&](auto&& inside) {
-    for (int i = 0; i < span.count; ++i) {
-      const PositionRange range = span.ranges[static_cast<std::size_t>(i)];
-      const int first = std::max(range.first, 0);
-      const int last = std::min(range.last, lastPosition);
-      if (first > last) continue;
-      const std::uint32_t to = firstAt[last + 1];
-      for (std::uint32_t p = firstAt[first]; p < to; ++p) {
-        const int x = centre.x + points[p].x;
-        const int y = centre.y + points[p].y;
-        if (!inside(x, y)) continue;
-        pixelAt(x, y) = index;
-        rows.add(y);
-      }
+    if (start <= end) {
+      setStretch(start, end, inside);
+    } else {
+      setStretch(start, lastPosition, inside);
+      setStretch(0, end, inside);
     }
   };
   if (circleOnScreen(centre, r)) {
