@@ -92,7 +92,11 @@ float Screen::clockSeconds() {
   const PollStamp stamp{picture_.generation, randomState_, ticks};
   if (stamp == lastClockPoll_) device_.idle();
   lastClockPoll_ = stamp;
-  return static_cast<float>(static_cast<long double>(centisecondsAtTick(ticks)) / kCentisecondsPerSecond);
+  if (ticks != lastReading_.ticks) {
+    lastReading_ = {ticks,
+                    static_cast<float>(static_cast<long double>(centisecondsAtTick(ticks)) / kCentisecondsPerSecond)};
+  }
+  return lastReading_.seconds;
 }
 
 std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +75,9 @@ struct ArcOutline {
   // firstAt[p]: the index in `points` of the first point at position p or
   // beyond, for p = 0 .. the last position + 1.
   std::vector<std::uint32_t> firstAt;
+  // One eighth of the outline, in positions.
+  int eighth = 0;
+  int lastPosition() const { return static_cast<int>(firstAt.size()) - 2; }
 };
 
 // The game's one service object: display, palette, text, keyboard, clock,
@@ -298,7 +302,12 @@ class Screen {
   // Picture::rowChanged counts them, cut to them) stamped with it; touch()
   // alone changes no row (the cursor of the graphics mode, which nobody sees).
   void touch() { ++picture_.generation; }
-  void touchRows(int first, int last);
+  void touchRows(int first, int last) {
+    const std::uint64_t generation = ++picture_.generation;
+    const auto from = static_cast<std::ptrdiff_t>(std::max(first, 0));
+    const auto to = static_cast<std::ptrdiff_t>(std::min(last, kScreenHeight - 1)) + 1;
+    if (from < to) std::fill(picture_.rowChanged.begin() + from, picture_.rowChanged.begin() + to, generation);
+  }
   void touchAllRows() { touchRows(0, kScreenHeight - 1); }
   std::uint8_t& pixelAt(int x, int y) { return picture_.pixels[Picture::pixelIndex(x, y)]; }
   static bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
@@ -307,7 +316,10 @@ class Screen {
     if (!(rounded >= -32768.0f && rounded <= 32767.0f)) errorStop(kOverflow, site);
     return static_cast<int>(rounded);
   }
-  std::uint8_t toColour(std::int16_t colour, CallSite site);
+  std::uint8_t toColour(std::int16_t colour, CallSite site) {
+    if (colour < 0 || colour > 255) errorStop(kIllegalFunctionCall, site);
+    return static_cast<std::uint8_t>(colour);
+  }
   void setTextMode();
   void loadDefaultPalette();
   // The text mode's cell attribute for the text colour: 16..31 blink.
@@ -367,10 +379,21 @@ class Screen {
   };
   static constexpr PollStamp kNoPoll{~0ULL, 0, 0};
   PollStamp lastClockPoll_ = kNoPoll;
+  // The clock's last reading in seconds and the tick it was read at: the
+  // game reads the clock many times a tick.
+  struct ClockReading {
+    std::uint32_t ticks = ~0U;  // none: no tick of a day
+    float seconds = 0;
+  };
+  ClockReading lastReading_;
   PollStamp lastKeyPoll_ = kNoPoll;
 
   // Shapes: a radius is rounded like a coordinate and may not be negative.
-  int toRadius(float radius, CallSite site);
+  int toRadius(float radius, CallSite site) {
+    const int r = toCoordinate(radius, site);
+    if (r < 0) errorStop(kIllegalFunctionCall, site);
+    return r;
+  }
   // floodFill's runs waiting to be worked on, allocated by the first fill. A
   // run waits at most once, so a screen's worth of runs (every other pixel
   // of every row) always fits.
@@ -384,20 +407,35 @@ class Screen {
   // The outline of radius r as drawArc sets its points. The explosion draws
   // hundreds of arcs a frame at a few dozen radii, so the outlines of small
   // radii are kept once walked.
-  const ArcOutline& arcOutline(int r);
+  const ArcOutline& arcOutline(int r) {
+    const auto radius = static_cast<std::size_t>(r);
+    if (radius < outlinesByRadius_.size() && !outlinesByRadius_[radius].firstAt.empty()) {
+      return outlinesByRadius_[radius];
+    }
+    return walkedOutline(r);
+  }
+  // The outline of radius r walked, and kept if it is small.
+  const ArcOutline& walkedOutline(int r);
   static constexpr std::size_t kKeptOutlines = 256;
   std::vector<ArcOutline> outlinesByRadius_;
   ArcOutline largeOutline_;
-  // The sine or cosine that an arc's start or end angle takes, kept for the
-  // last start and end angle: the explosion draws each fragment's two arcs
-  // between the same angles.
-  enum class ArcEnd : std::uint8_t { Start, End };
-  float angleSineOrCosine(ArcEnd end, float angle);
-  struct KnownAngle {
-    float angle = std::numeric_limits<float>::quiet_NaN();
+  // Where an arc's start or end angle points on every outline: the quarter
+  // of the outline and the sine or cosine that measures positions in it (see
+  // screen_shapes.cpp), kept for each angle met, in a table indexed by the
+  // angle's bits. The explosion draws each of its 65 fragments' arcs between
+  // the same two angles frame after frame.
+  struct ArcDirection {
+    int quarter = 0;
     float sineOrCosine = 0;
   };
-  std::array<KnownAngle, 2> lastArcAngles_{};
+  ArcDirection arcDirection(float angle);
+  static ArcDirection directionOf(float angle);
+  struct KnownDirection {
+    float angle = std::numeric_limits<float>::quiet_NaN();  // none: no angle equals it
+    ArcDirection direction;
+  };
+  static constexpr std::size_t kKnownDirections = 1024;
+  std::array<KnownDirection, kKnownDirections> knownDirections_{};
 };
 
 }  // namespace kestovan

@@ -40,27 +40,50 @@ std::size_t blockOffset(int row, int column, int width) {
   return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
 }
 
-// Copies a run of bytes between two blocks that do not overlap, 16 at a
-// time: a sprite's rows are short, and a call into the C library for each
-// would cost more than the copy. Up to 64 bytes the words are fixed, the last
-// two ending with the run over bytes already copied.
-[[gnu::always_inline]] inline void copyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+// Rows of bytes in a block: the first row's address and the distance from
+// each row to the next.
+template <typename Byte>
+struct RowsOf {
+  Byte* first;
+  std::size_t stride;
+  Byte* row(int index) const { return first + static_cast<std::size_t>(index) * stride; }
+};
+
+// Copies `rows` runs of `count` bytes between two blocks that do not overlap,
+// 16 at a time: a sprite's rows are short, and a call into the C library for
+// each would cost more than the copy. The words of a run are chosen once for
+// all its rows; up to 64 bytes they are fixed, the last two ending with the
+// run over bytes already copied.
+void copyRows(RowsOf<std::uint8_t> to, RowsOf<const std::uint8_t> from, int rows, std::size_t count) {
   constexpr std::size_t kWord = 16;
-  const auto word = [&](std::size_t at) { std::memcpy(to + at, from + at, kWord); };
+  const auto eachRow = [&](auto&& copy) {
+    std::uint8_t* into = to.first;
+    const std::uint8_t* out = from.first;
+    for (int row = 0; row < rows; ++row, into += to.stride, out += from.stride) copy(into, out);
+  };
+  const auto word = [](std::uint8_t* into, const std::uint8_t* out, std::size_t at) {
+    std::memcpy(into + at, out + at, kWord);
+  };
   if (count < kWord) {
-    std::copy_n(from, count, to);
+    eachRow([&](std::uint8_t* into, const std::uint8_t* out) { std::copy_n(out, count, into); });
   } else if (count <= 2 * kWord) {
-    word(0);
-    word(count - kWord);
+    eachRow([&](std::uint8_t* into, const std::uint8_t* out) {
+      word(into, out, 0);
+      word(into, out, count - kWord);
+    });
   } else if (count <= 4 * kWord) {
-    word(0);
-    word(kWord);
-    word(count - 2 * kWord);
-    word(count - kWord);
+    eachRow([&](std::uint8_t* into, const std::uint8_t* out) {
+      word(into, out, 0);
+      word(into, out, kWord);
+      word(into, out, count - 2 * kWord);
+      word(into, out, count - kWord);
+    });
   } else {
-    std::size_t done = 0;
-    for (; done + kWord <= count; done += kWord) word(done);
-    if (done < count) word(count - kWord);
+    eachRow([&](std::uint8_t* into, const std::uint8_t* out) {
+      std::size_t done = 0;
+      for (; done + kWord <= count; done += kWord) word(into, out, done);
+      if (done < count) word(into, out, count - kWord);
+    });
   }
 }
 
@@ -68,11 +91,6 @@ std::size_t blockOffset(int row, int column, int width) {
 
 Screen::Screen(Device& device, KeyboardWatcher* keyboardWatcher) : device_(device), keyboardWatcher_(keyboardWatcher) {
   setTextMode();
-}
-
-std::uint8_t Screen::toColour(std::int16_t colour, CallSite site) {
-  if (colour < 0 || colour > 255) errorStop(kIllegalFunctionCall, site);
-  return static_cast<std::uint8_t>(colour);
 }
 
 void Screen::loadDefaultPalette() { picture_.palette = kDefaultPalette; }
@@ -101,12 +119,6 @@ void Screen::clearScreen() {
   cursorColumn_ = 1;
   syncCursor();
   touchAllRows();
-}
-
-void Screen::touchRows(int first, int last) {
-  const std::uint64_t generation = ++picture_.generation;
-  std::fill(picture_.rowChanged.begin() + std::max(first, 0),
-            picture_.rowChanged.begin() + std::min(last, kScreenHeight - 1) + 1, generation);
 }
 
 void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
@@ -157,9 +169,8 @@ void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std
   if (!whole) std::memset(pixels, 0, needed - kSpriteHeaderBytes);
   if (box.empty()) return;
   const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
-  for (int row = box.top; row <= box.bottom; ++row) {
-    copyRun(pixels + blockOffset(row - top, box.left - left, width), &pixelAt(box.left, row), run);
-  }
+  copyRows({pixels + blockOffset(box.top - top, box.left - left, width), static_cast<std::size_t>(width)},
+           {&pixelAt(box.left, box.top), kScreenWidth}, box.bottom - box.top + 1, run);
 }
 
 void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y, PlaceMode mode, CallSite site) {
@@ -177,13 +188,15 @@ void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y
 
   const std::uint8_t* pixels = bytes + kSpriteHeaderBytes;
   const auto run = static_cast<std::size_t>(box.right - box.left) + 1;
-  for (int row = box.top; row <= box.bottom; ++row) {
-    const std::uint8_t* from = pixels + blockOffset(row - top, box.left - left, width);
-    std::uint8_t* to = &pixelAt(box.left, row);
-    if (mode == PlaceMode::Copy) {
-      copyRun(to, from, run);
-    } else {
-      for (std::size_t i = 0; i < run; ++i) to[i] ^= from[i];
+  const int rows = box.bottom - box.top + 1;
+  const RowsOf<std::uint8_t> to{&pixelAt(box.left, box.top), kScreenWidth};
+  const RowsOf<const std::uint8_t> from{pixels + blockOffset(box.top - top, box.left - left, width),
+                                        static_cast<std::size_t>(width)};
+  if (mode == PlaceMode::Copy) {
+    copyRows(to, from, rows, run);
+  } else {
+    for (int row = 0; row < rows; ++row) {
+      for (std::size_t i = 0; i < run; ++i) to.row(row)[i] ^= from.row(row)[i];
     }
   }
   touchRows(box.top, box.bottom);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -129,6 +129,14 @@ constexpr Point offsetOf(OutlinePoint point, int d, int big) {
   return {point.xSign * across, point.ySign * scaledVertically(upDown)};
 }
 
+// Whether every point of the outline of radius r around the centre lies on
+// the screen: its points lie at most r across and r scaled up or down.
+bool circleOnScreen(Point centre, int r) {
+  const int upDown = scaledVertically(r);
+  return centre.x - r >= 0 && centre.x + r < kScreenWidth && centre.y - upDown >= 0 &&
+         centre.y + upDown < kScreenHeight;
+}
+
 constexpr float kFullTurn = 6.2831855f;  // 2 pi as a single
 
 // An angle above 2 pi, or below 0, as the same direction within 0..2 pi. The
@@ -148,44 +156,17 @@ int quarterOf(float angle) {
   return (eighthIndex + 1) / 2;
 }
 
-// The sine of the angle where its quarter measures positions by the sine, the
-// cosine where by the cosine.
-float sineOrCosine(float angle) {
-  const int quarter = quarterOf(angle);
-  return quarter == 1 || quarter == 3 ? std::cos(angle) : std::sin(angle);
-}
-
-// The position along the outline of radius r that an angle in 0..2 pi points
-// at, from its sineOrCosine: from the quarter's eighths of the outline, on or
-// against the sine or cosine. From tables rather than a switch: the
-// explosion's angles fall in any quarter, so a jump among cases would be
-// mispredicted every other arc.
-int positionOf(float angle, float sineOrCosine, int r, int eighth) {
-  constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
-  constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
-  const auto quarter = static_cast<std::size_t>(quarterOf(angle));
+// The position along the outline of radius r that an angle points at, from
+// its quarter's eighths of the outline, on or against the sine or cosine.
+// From tables rather than a switch: the explosion's angles fall in any
+// quarter, so a jump among cases would be mispredicted every other arc.
+inline int positionOf(int quarter, float sineOrCosine, int r, int eighth) {
+  static constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
+  static constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
+  const auto q = static_cast<std::size_t>(quarter);
   const float along = static_cast<float>(r) * sineOrCosine;
-  const float position = static_cast<float>(kQuarterEighths[quarter] * eighth) + kQuarterSigns[quarter] * along;
+  const float position = static_cast<float>(kQuarterEighths[q] * eighth) + kQuarterSigns[q] * along;
   return static_cast<int>(Screen::roundedHalfToEven(position));
-}
-
-// A stretch of positions along the outline, both ends included.
-struct PositionRange {
-  int first = 0;
-  int last = 0;
-};
-
-// The positions an arc covers: one range, or two where a start beyond the
-// end wraps through the rightmost point.
-struct ArcSpan {
-  std::array<PositionRange, 2> ranges{};
-  int count = 0;
-};
-
-ArcSpan arcSpan(int start, int end) {
-  constexpr int kBeyondAll = std::numeric_limits<int>::max() / 2;
-  if (start <= end) return {{{{start, end}, {}}}, 1};
-  return {{{{start, kBeyondAll}, {-kBeyondAll, end}}}, 2};
 }
 
 // Where a point of the kind lies along the outline at step d.
@@ -206,6 +187,7 @@ ArcOutline arcOutlineOf(int r) {
     }
   };
   ArcOutline outline;
+  outline.eighth = eighth;
   outline.firstAt.assign(static_cast<std::size_t>(8 * eighth) + 2, 0);
   forEachPoint([&](std::size_t position, Point) { ++outline.firstAt[position + 1]; });
   std::partial_sum(outline.firstAt.begin(), outline.firstAt.end(), outline.firstAt.begin());
@@ -252,26 +234,28 @@ void paint(std::uint8_t* row, Run run, std::uint8_t colour) { std::fill(row + ru
 
 }  // namespace
 
-int Screen::toRadius(float radius, CallSite site) {
-  const int r = toCoordinate(radius, site);
-  if (r < 0) errorStop(kIllegalFunctionCall, site);
-  return r;
+inline Screen::ArcDirection Screen::arcDirection(float angle) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &angle, sizeof bits);
+  constexpr std::uint32_t kSpread = 0x9E3779B1;  // the golden ratio's bits mix all of them into the top ones
+  KnownDirection& known = knownDirections_[(bits * kSpread) >> 22];
+  if (!(known.angle == angle)) known = {angle, directionOf(angle)};
+  return known.direction;
 }
 
-float Screen::angleSineOrCosine(ArcEnd end, float angle) {
-  KnownAngle& known = lastArcAngles_[end == ArcEnd::Start ? 0 : 1];
-  if (!(known.angle == angle)) known = {angle, sineOrCosine(angle)};
-  return known.sineOrCosine;
+Screen::ArcDirection Screen::directionOf(float angle) {
+  // A quarter measures positions by the sine where the outline runs up or
+  // down it, by the cosine where across.
+  const float within = withinOneTurn(angle);
+  const int quarter = quarterOf(within);
+  return {quarter, quarter == 1 || quarter == 3 ? std::cos(within) : std::sin(within)};
 }
 
-const ArcOutline& Screen::arcOutline(int r) {
-  const bool kept = static_cast<std::size_t>(r) < kKeptOutlines;
-  if (kept && outlinesByRadius_.size() <= static_cast<std::size_t>(r)) {
-    outlinesByRadius_.resize(static_cast<std::size_t>(r) + 1);
-  }
-  ArcOutline& outline = kept ? outlinesByRadius_[static_cast<std::size_t>(r)] : largeOutline_;
-  if (!kept || outline.firstAt.empty()) outline = arcOutlineOf(r);
-  return outline;
+const ArcOutline& Screen::walkedOutline(int r) {
+  const auto radius = static_cast<std::size_t>(r);
+  if (radius >= kKeptOutlines) return largeOutline_ = arcOutlineOf(r);
+  if (outlinesByRadius_.size() <= radius) outlinesByRadius_.resize(radius + 1);
+  return outlinesByRadius_[radius] = arcOutlineOf(r);
 }
 
 void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
@@ -334,32 +318,47 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   const std::uint8_t index = toColour(colour, site);
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) errorStop(kIllegalFunctionCall, site);
 
-  const int eighth = eighthOfOutline(r);
-  const float start = withinOneTurn(startAngle);
-  const float end = withinOneTurn(endAngle);
-  const ArcSpan span = arcSpan(positionOf(start, angleSineOrCosine(ArcEnd::Start, start), r, eighth),
-                               positionOf(end, angleSineOrCosine(ArcEnd::End, end), r, eighth));
+  const ArcOutline& outline = arcOutline(r);
+  const auto positionAlong = [&](ArcDirection direction) {
+    return positionOf(direction.quarter, direction.sineOrCosine, r, outline.eighth);
+  };
+  const int start = positionAlong(arcDirection(startAngle));
+  const int end = positionAlong(arcDirection(endAngle));
 
   // Every point of one call has the same colour, so the order in which they
   // are set shows nowhere: the points are set in the order of their
-  // positions, one stretch of the outline's points for each range.
-  const ArcOutline& outline = arcOutline(r);
-  const int lastPosition = static_cast<int>(outline.firstAt.size()) - 2;
+  // positions, one stretch of the outline's points from start to end, or two
+  // where a start beyond the end wraps through the rightmost point. Where the
+  // whole circle lies on the screen no point needs checking against its edges.
+  const ArcOutline::Offset* points = outline.points.data();
+  const std::uint32_t* firstAt = outline.firstAt.data();
+  const int lastPosition = outline.lastPosition();
   RowsSet rows;
-  for (int i = 0; i < span.count; ++i) {
-    const PositionRange range = span.ranges[static_cast<std::size_t>(i)];
-    const int first = std::max(range.first, 0);
-    const int last = std::min(range.last, lastPosition);
-    if (first > last) continue;
-    const std::uint32_t from = outline.firstAt[static_cast<std::size_t>(first)];
-    const std::uint32_t to = outline.firstAt[static_cast<std::size_t>(last) + 1];
-    for (std::uint32_t p = from; p < to; ++p) {
-      const int x = centre.x + outline.points[p].x;
-      const int y = centre.y + outline.points[p].y;
-      if (!onScreen(x, y)) continue;
+  const auto setStretch = [&](int first, int last, auto&& inside) {
+    first = std::max(first, 0);
+    last = std::min(last, lastPosition);
+    if (first > last) return;
+    const std::uint32_t to = firstAt[last + 1];
+    for (std::uint32_t p = firstAt[first]; p < to; ++p) {
+      const int x = centre.x + points[p].x;
+      const int y = centre.y + points[p].y;
+      if (!inside(x, y)) continue;
       pixelAt(x, y) = index;
       rows.add(y);
     }
+  };
+  const auto setPoints = [&](auto&& inside) {
+    if (start <= end) {
+      setStretch(start, end, inside);
+    } else {
+      setStretch(start, lastPosition, inside);
+      setStretch(0, end, inside);
+    }
+  };
+  if (circleOnScreen(centre, r)) {
+    setPoints([](int, int) { return true; });
+  } else {
+    setPoints(onScreen);
   }
   if (rows.any()) touchRows(rows.top, rows.bottom);
 }

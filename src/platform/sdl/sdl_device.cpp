@@ -175,7 +175,7 @@ SdlDevice::~SdlDevice() {
 std::uint32_t SdlDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::now()); }
 
 std::optional<Input> SdlDevice::nextInput() {
-  if (inputs_.empty()) pumpEvents();
+  if (inputs_.empty() && pumpDue(MonotonicClock::now())) pumpEvents();
   if (inputs_.empty()) return std::nullopt;
   const Input input = inputs_.front();
   inputs_.pop_front();
@@ -184,11 +184,15 @@ std::optional<Input> SdlDevice::nextInput() {
 }
 
 void SdlDevice::idle() {
+  bool waited = false;
   if (pacer_.waits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
     const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp());
-    if (wait_ms > 0) SDL_WaitEventTimeout(nullptr, wait_ms);
+    if (wait_ms > 0) {
+      SDL_WaitEventTimeout(nullptr, wait_ms);
+      waited = true;
+    }
   }
-  pumpEvents();
+  if (waited || pumpDue(MonotonicClock::now())) pumpEvents();
   tellSettledChanges(MonotonicClock::now());
   showScreenshotNews();
   presentIfDue();
@@ -202,11 +206,14 @@ void SdlDevice::show(const Picture& picture) {
 void SdlDevice::ending(const Picture& lastPicture) { present(lastPicture, blinkPhaseNow()); }
 
 void SdlDevice::pumpEvents() {
+  lastPump_ = MonotonicClock::now();
   SDL_PumpEvents();
   // A close or a signal to stop goes before everything that waits with it.
   if (hangUpReceived != 0 || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
+  // Taken from the queue as they are: SDL_PollEvent would ask the X server
+  // again for each.
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   switchFullScreenAsAsked();
 }
 

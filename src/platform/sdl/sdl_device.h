@@ -65,6 +65,12 @@ class SdlDevice final : public Device {
 
  private:
   void pumpEvents();
+  // The program polls for keys many times in a step of its own; asking SDL
+  // (and through it the X server and the pads' devices, a few system calls
+  // each time) at most once a millisecond keeps every key as prompt.
+  bool pumpDue(MonotonicClock::time_point now) const { return now - lastPump_ >= kPumpInterval; }
+  static constexpr std::chrono::milliseconds kPumpInterval{1};
+  MonotonicClock::time_point lastPump_;
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& window);

@@ -50,6 +50,8 @@ class CompactInputs {
    private:
     friend class CompactInputs;
     Iterator(const std::uint8_t* at, const std::uint8_t* end);
+    // The iterator past the last input.
+    explicit Iterator(const std::uint8_t* end) : at_(end), next_(end), end_(end) {}
     // Reads the input at at_ into current_, past the tick's moves before it.
     void read();
 
@@ -75,7 +77,7 @@ class CompactInputs {
 
   // Valid as long as the list is not changed; a move keeps them valid.
   Iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
-  Iterator end() const { return {bytes_.data() + bytes_.size(), bytes_.data() + bytes_.size()}; }
+  Iterator end() const { return Iterator(bytes_.data() + bytes_.size()); }
 
   friend bool operator==(const CompactInputs&, const CompactInputs&) = default;
 
