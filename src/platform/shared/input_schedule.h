@@ -36,15 +36,18 @@ class InputSchedule {
   }
 
   // The next input due by tick `elapsedTicks`, taken; nothing when none is.
-  std::optional<Input> takeDue(std::uint32_t elapsedTicks) {
+  // What it refers to holds until the next call.
+  const std::optional<Input>& takeDue(std::uint32_t elapsedTicks) {
     const bool recordedLeft = nextRecorded_ != recorded_.end();
     const bool addedLeft = nextAdded_ < added_.size();
     if (recordedLeft && (!addedLeft || nextRecorded_->tick <= added_[nextAdded_].tick)) {
-      if (nextRecorded_->tick > elapsedTicks) return std::nullopt;
-      return (nextRecorded_++)->input;
+      if (nextRecorded_->tick > elapsedTicks) return nothing_;
+      taken_ = (nextRecorded_++)->input;
+      return taken_;
     }
-    if (!addedLeft || added_[nextAdded_].tick > elapsedTicks) return std::nullopt;
-    return added_[nextAdded_++].input;
+    if (!addedLeft || added_[nextAdded_].tick > elapsedTicks) return nothing_;
+    taken_ = added_[nextAdded_++].input;
+    return taken_;
   }
 
   bool pending() const { return nextRecorded_ != recorded_.end() || nextAdded_ < added_.size(); }
@@ -54,6 +57,11 @@ class InputSchedule {
   CompactInputs::Iterator nextRecorded_ = recorded_.begin();
   std::vector<ScheduledInput> added_;
   std::size_t nextAdded_ = 0;
+  // What takeDue hands out lies in memory, so that a caller copies it as one
+  // word. An optional built for a return by value is written a byte at a
+  // time and read back as a word, which stalls every poll that finds nothing.
+  std::optional<Input> taken_;
+  std::optional<Input> nothing_;
 };
 
 // Inputs pressed on a real keyboard, for the devices whose games must play
