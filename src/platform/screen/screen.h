@@ -434,7 +434,8 @@ class Screen {
     float angle = std::numeric_limits<float>::quiet_NaN();  // none: no angle equals it
     ArcDirection direction;
   };
-  static constexpr std::size_t kKnownDirections = 1024;
+  static constexpr int kKnownDirectionBits = 10;
+  static constexpr std::size_t kKnownDirections = std::size_t{1} << kKnownDirectionBits;
   std::array<KnownDirection, kKnownDirections> knownDirections_{};
 };
 

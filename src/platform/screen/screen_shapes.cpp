@@ -238,7 +238,7 @@ inline Screen::ArcDirection Screen::arcDirection(float angle) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &angle, sizeof bits);
   constexpr std::uint32_t kSpread = 0x9E3779B1;  // the golden ratio's bits mix all of them into the top ones
-  KnownDirection& known = knownDirections_[(bits * kSpread) >> 22];
+  KnownDirection& known = knownDirections_[(bits * kSpread) >> (32 - kKnownDirectionBits)];
   if (!(known.angle == angle)) known = {angle, directionOf(angle)};
   return known.direction;
 }

@@ -70,7 +70,6 @@ class SdlDevice final : public Device {
   // each time) at most once a millisecond keeps every key as prompt.
   bool pumpDue(MonotonicClock::time_point now) const { return now - lastPump_ >= kPumpInterval; }
   static constexpr std::chrono::milliseconds kPumpInterval{1};
-  MonotonicClock::time_point lastPump_;
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& window);
@@ -122,6 +121,7 @@ class SdlDevice final : public Device {
   BlinkPhase presentedPhase_ = BlinkPhase::Shown;
   bool redrawNeeded_ = true;
   MonotonicClock::time_point lastPresent_;
+  MonotonicClock::time_point lastPump_;
 
   WindowChanged changed_;
   bool fullScreenSwitchAsked_ = false;
