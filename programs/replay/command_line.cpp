@@ -4,6 +4,7 @@
 
 #include "platform/recording/time_of_day.h"
 #include "platform/screen/ascii_text.h"
+#include "platform/system/system_files.h"
 #include "programs/options/options.h"
 
 namespace kestovan::replay {
@@ -25,11 +26,15 @@ constexpr std::array<OptionName, 9> kOptions{{
     {"--max-ticks"},
 }};
 
+// The key file is read by its name as given; an output's name is a path.
+void take(std::string_view value, std::optional<std::string>& name) { name = std::string(value); }
+void take(std::string_view value, std::optional<std::filesystem::path>& path) { path = pathFromText(value); }
+
 template <typename Path>
 std::optional<std::string> setPath(std::string_view name, std::string_view value, std::optional<Path>& path,
                                    std::string_view whatItNeeds = "a file name") {
   if (value.empty()) return std::string(name) + " needs " + std::string(whatItNeeds);
-  path = Path(value);
+  take(value, path);
   return std::nullopt;
 }
 

@@ -1,6 +1,4 @@
 // kestovan: the game in its window, played, recorded or played back.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,6 +14,8 @@
 #include "platform/recording/key_recorder.h"
 #include "platform/recording/stepped_device.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/system/program_arguments.h"
+#include "platform/system/system_files.h"
 #include "programs/window/kestovan_command_line.h"
 #include "programs/window/settings_file.h"
 
@@ -54,7 +54,7 @@ int runUntilStopped(Device& device, FrameCounter& frames, KeyboardWatcher* keybo
 // `text` on standard output; the exit code, which text that cannot be written
 // (`what` names it) turns into a failure.
 int print(std::string_view text, std::string_view what, int exitCode) {
-  if (const int error = writeToDescriptor(STDOUT_FILENO, text)) {
+  if (const int error = writeToDescriptor(kStandardOutput, text)) {
     return fail("cannot write " + std::string(what) + ": " + std::strerror(error), kBadArgumentOrFile);
   }
   return exitCode;
@@ -84,7 +84,7 @@ int recordGame(const KestovanSettings& settings) {
 
 int playKeyFile(const KestovanSettings& settings, int standardInput) {
   // Refused before the window opens.
-  KeySchedule schedule = readKeyFile(settings.playFile->string(), standardInput);
+  KeySchedule schedule = readKeyFile(textOfPath(*settings.playFile), standardInput);
   sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
                        std::move(schedule.inputs));
@@ -139,9 +139,12 @@ int run(std::span<const std::string_view> arguments, int standardInput) {
 }  // namespace kestovan
 
 int main(int argc, char** argv) {
+  using kestovan::kStandardInput;
   // The record file must not take the place of a closed standard stream.
-  const bool standardInputClosed = kestovan::holdPlaceIfClosed(STDIN_FILENO);
-  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) kestovan::holdPlaceIfClosed(stream);
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return kestovan::run(arguments, standardInputClosed ? -1 : STDIN_FILENO);
+  const bool standardInputClosed = kestovan::holdPlaceIfClosed(kStandardInput);
+  for (const int stream : {kestovan::kStandardOutput, kestovan::kStandardError}) kestovan::holdPlaceIfClosed(stream);
+  kestovan::keepStandardStreamsBinary();
+  const std::vector<std::string> given = kestovan::programArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
+  return kestovan::run(arguments, standardInputClosed ? -1 : kStandardInput);
 }

@@ -2,10 +2,6 @@
 // at every start and updated in place when the player changes the window.
 #include "programs/window/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,6 +16,7 @@
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
 #include "platform/screen/ascii_text.h"
+#include "platform/system/system_files.h"
 #include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
@@ -124,7 +121,7 @@ struct FileLines {
   bool readWhole = true;
 };
 
-std::string shownName(const std::filesystem::path& file) { return shownText(file.string(), Shown::Whole); }
+std::string shownName(const std::filesystem::path& file) { return shownText(textOfPath(file), Shown::Whole); }
 
 std::string cannotRead(const std::filesystem::path& file, std::string_view reason) {
   return "cannot read " + shownName(file) + ": " + std::string(reason);
@@ -135,11 +132,11 @@ class OpenedForReading {
  public:
   // Never waits: a pipe in the file's place has no writer to wait for.
   explicit OpenedForReading(const std::filesystem::path& file)
-      : descriptor_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {}
+      : descriptor_(openFile(file, OpenFor::ReadingWithoutWaiting)) {}
   OpenedForReading(const OpenedForReading&) = delete;
   OpenedForReading& operator=(const OpenedForReading&) = delete;
   ~OpenedForReading() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ >= 0) closeFile(descriptor_);
   }
   int descriptor() const { return descriptor_; }
 
@@ -159,7 +156,7 @@ ReadBytes bytesOf(int descriptor) {
   ReadBytes read{std::string(kLongestFile + 1, '\0'), false, std::nullopt};
   std::size_t count = 0;
   while (count < read.bytes.size()) {
-    const ssize_t got = ::read(descriptor, read.bytes.data() + count, read.bytes.size() - count);
+    const std::ptrdiff_t got = readSome(descriptor, read.bytes.data() + count, read.bytes.size() - count);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return {{}, false, std::strerror(errno)};
     if (got == 0) break;
@@ -279,23 +276,19 @@ void makeChanges(std::vector<std::string>& lines, const KeptSettings& changes) {
 // removing it would let two windows lock two different files.
 class SettingsLock {
  public:
-  explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
-    descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  explicit SettingsLock(const std::filesystem::path& file)
+      : name_(textOfPath(file) + ".lock"), descriptor_(openFile(pathFromText(name_), OpenFor::ReadingAndWriting)) {
     if (descriptor_ < 0) failWithErrno();
-    int locked = 0;
-    do {
-      locked = ::flock(descriptor_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    if (lockFile(descriptor_, LockWait::UntilFree) != Locked::Yes) {
       const int error = errno;
-      ::close(descriptor_);
+      closeFile(descriptor_);
       errno = error;
       failWithErrno();
     }
   }
   SettingsLock(const SettingsLock&) = delete;
   SettingsLock& operator=(const SettingsLock&) = delete;
-  ~SettingsLock() { ::close(descriptor_); }
+  ~SettingsLock() { closeFile(descriptor_); }
 
  private:
   [[noreturn]] void failWithErrno() const {

@@ -1,10 +1,5 @@
 #include "platform/files/output_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +7,7 @@
 #include <random>
 
 #include "platform/screen/ascii_text.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan {
 
@@ -27,16 +23,24 @@ std::string cannotWrite(const std::string& name, std::string_view reason) {
   return "cannot write " + shownText(name, Shown::Whole) + ": " + std::string(reason);
 }
 
-// What the thing at `status` is, when it can hold no output.
-const char* kindOf(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) return "a folder";
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
-  if (S_ISFIFO(status.st_mode)) return "a pipe";
-  if (S_ISSOCK(status.st_mode)) return "a socket";
-  return "not a regular file";
+// What a thing of this kind is, when it can hold no output.
+const char* nameOf(FileKind kind) {
+  switch (kind) {
+    case FileKind::Folder:
+      return "a folder";
+    case FileKind::CharacterDevice:
+    case FileKind::BlockDevice:
+      return "a device";
+    case FileKind::Pipe:
+      return "a pipe";
+    case FileKind::Socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
 }
 
-bool holdsOutput(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode); }
+bool holdsOutput(FileKind kind) { return kind == FileKind::Regular || kind == FileKind::CharacterDevice; }
 
 // The file that a write to `target` means: the one a link names, followed
 // through every link, whether it exists yet or not.
@@ -63,34 +67,28 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file, std::ui
 // "": it must be a regular file or a character device, written without
 // O_NONBLOCK.
 std::string problemWithOpenedFile(int descriptor, bool& device) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
-  if (!holdsOutput(status)) return std::string("it is ") + kindOf(status);
-  device = S_ISCHR(status.st_mode);
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  const FileKind kind = kindOfOpenFile(descriptor);
+  if (kind == FileKind::Missing) return std::strerror(errno);
+  if (!holdsOutput(kind)) return std::string("it is ") + nameOf(kind);
+  device = kind == FileKind::CharacterDevice;
+  if (const int error = waitForReadsAndWrites(descriptor)) return std::strerror(error);
   return {};
-}
-
-bool isCharacterDevice(const std::filesystem::path& file) {
-  struct stat status {};
-  return ::stat(file.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 }  // namespace
 
 std::string problemUnlessRegularFile(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return std::string("it is ") + kindOf(status);
+  const FileKind kind = kindOfOpenFile(descriptor);
+  if (kind == FileKind::Missing) return std::strerror(errno);
+  if (kind != FileKind::Regular) return std::string("it is ") + nameOf(kind);
   return {};
 }
 
 void refuseUnlessOutputPlace(const std::filesystem::path& target) {
-  struct stat status {};
+  const FileKind kind = kindOfFile(target);
   // What cannot be looked at is left to the opening, which says why.
-  if (::stat(target.c_str(), &status) != 0 || holdsOutput(status)) return;
-  throw FileWriteError(cannotWrite(target.string(), std::string("it is ") + kindOf(status)));
+  if (kind == FileKind::Missing || holdsOutput(kind)) return;
+  throw FileWriteError(cannotWrite(textOfPath(target), std::string("it is ") + nameOf(kind)));
 }
 
 OutputFile::DescriptorBuffer::DescriptorBuffer() : buffer_(kBufferBytes) {
@@ -114,10 +112,10 @@ OutputFile::DescriptorBuffer::int_type OutputFile::DescriptorBuffer::overflow(in
   return traits_type::not_eof(c);
 }
 
-OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.string()), target_(fileBehind(target)) {
+OutputFile::OutputFile(const std::filesystem::path& target) : name_(textOfPath(target)), target_(fileBehind(target)) {
   refuseUnlessOutputPlace(target);
   ownsDescriptor_ = true;
-  if (isCharacterDevice(target_)) {
+  if (kindOfFile(target_) == FileKind::CharacterDevice) {
     openDevice();
   } else {
     openTemporary();
@@ -126,11 +124,11 @@ OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.strin
 }
 
 void OutputFile::openDevice() {
-  descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  descriptor_ = openFile(target_, OpenFor::WritingExisting);
   if (descriptor_ < 0) failWithErrno(errno);
   bool device = false;
   if (const std::string problem = problemWithOpenedFile(descriptor_, device); !problem.empty() || !device) {
-    ::close(descriptor_);
+    closeFile(descriptor_);
     descriptor_ = -1;
     throw FileWriteError(cannotWrite(name_, problem.empty() ? "it is no longer a device" : problem));
   }
@@ -141,27 +139,25 @@ void OutputFile::openTemporary() {
   for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
     temporary_ = temporaryBeside(target_, random());
     // Made new, so nothing else is ever written through; the umask applies.
-    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    descriptor_ = openFile(temporary_, OpenFor::WritingNew);
     if (descriptor_ < 0 && errno != EEXIST) failWithErrno(errno);
   }
   if (descriptor_ < 0) failWithErrno(EEXIST);
-  struct stat existing {};
-  if (::stat(target_.c_str(), &existing) == 0 && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
-    const int error = errno;
-    ::close(descriptor_);
-    ::unlink(temporary_.c_str());
+  if (const int error = takePermissionsOf(target_, descriptor_)) {
+    closeFile(descriptor_);
+    removeFile(temporary_);
     descriptor_ = -1;
     failWithErrno(error);
   }
 }
 
-OutputFile::OutputFile(StandardOutput) : name_("standard output"), descriptor_(STDOUT_FILENO) {
+OutputFile::OutputFile(StandardOutput) : name_("standard output"), descriptor_(kStandardOutput) {
   buffer_.attach(descriptor_);
 }
 
 OutputFile::~OutputFile() {
-  if (ownsDescriptor_ && descriptor_ >= 0) ::close(descriptor_);
-  if (!temporary_.empty() && !committed_) ::unlink(temporary_.c_str());
+  if (ownsDescriptor_ && descriptor_ >= 0) closeFile(descriptor_);
+  if (!temporary_.empty() && !committed_) removeFile(temporary_);
 }
 
 void OutputFile::close() {
@@ -169,7 +165,7 @@ void OutputFile::close() {
   buffer_.flush();
   int error = buffer_.error();
   if (ownsDescriptor_) {
-    if (::close(descriptor_) != 0 && error == 0) error = errno;
+    if (const int closing = closeFile(descriptor_); closing != 0 && error == 0) error = closing;
   }
   descriptor_ = -1;
   if (error != 0) failWithErrno(error);
@@ -178,7 +174,7 @@ void OutputFile::close() {
 void OutputFile::commit() {
   close();
   if (temporary_.empty() || committed_) return;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failWithErrno(errno);
+  if (const int error = replaceFile(temporary_, target_)) failWithErrno(error);
   committed_ = true;
 }
 
@@ -196,35 +192,38 @@ void writeWholeFile(const std::filesystem::path& target, std::string_view bytes)
 }
 
 LineByLineFile::LineByLineFile(const std::filesystem::path& target)
-    : name_(target.string()), target_(fileBehind(target)) {
+    : name_(textOfPath(target)), target_(fileBehind(target)) {
   refuseUnlessOutputPlace(target);
-  descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  descriptor_ = openFile(target_, OpenFor::WritingNew);
   made_ = descriptor_ >= 0;
   // Whatever took the target's place since it was looked at is not waited
   // for (a pipe without a reader) and not written.
-  if (!made_ && errno == EEXIST) descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!made_ && errno == EEXIST) descriptor_ = openFile(target_, OpenFor::WritingExisting);
   if (descriptor_ < 0) failWithErrno(errno);
   std::string problem = problemWithOpenedFile(descriptor_, device_);
   // A second writer is refused before it changes anything; the file stays
   // the first one's, even if this one made it.
-  if (problem.empty() && !device_ && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-    problem = errno == EWOULDBLOCK ? "another program is writing it" : std::strerror(errno);
-    made_ = false;
+  if (problem.empty() && !device_) {
+    if (const Locked locked = lockFile(descriptor_, LockWait::Never); locked != Locked::Yes) {
+      problem = locked == Locked::HeldElsewhere ? "another program is writing it" : std::strerror(errno);
+      made_ = false;
+    }
   }
   if (!problem.empty()) {
-    ::close(descriptor_);
-    if (made_) ::unlink(target_.c_str());
+    closeFile(descriptor_);
+    if (made_) removeFile(target_);
     throw FileWriteError(cannotWrite(name_, problem));
   }
 }
 
 LineByLineFile::~LineByLineFile() {
-  if (made_ && length_ == 0) ::unlink(target_.c_str());
-  if (descriptor_ >= 0) ::close(descriptor_);
+  // Closed first: Windows removes no file that is open.
+  if (descriptor_ >= 0) closeFile(descriptor_);
+  if (made_ && length_ == 0) removeFile(target_);
 }
 
 void LineByLineFile::start() {
-  if (!device_ && ::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
+  if (const int error = device_ ? 0 : truncateFile(descriptor_, 0)) failWithErrno(error);
   length_ = 0;
 }
 
@@ -232,7 +231,7 @@ void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
+    if (const int truncated = device_ ? 0 : truncateFile(descriptor_, length_)) failWithErrno(truncated);
     failWithErrno(error);
   }
   length_ += whole.size();
@@ -242,7 +241,7 @@ void LineByLineFile::failWithErrno(int error) const { throw FileWriteError(canno
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    const std::ptrdiff_t written = writeSome(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -253,8 +252,8 @@ int writeToDescriptor(int descriptor, std::string_view bytes) {
 }
 
 bool holdPlaceIfClosed(int descriptor) {
-  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return false;
-  ::open("/dev/null", O_RDWR);  // the lowest free descriptor, this one
+  if (isOpen(descriptor)) return false;
+  openFile(nullDevice(), OpenFor::ReadingAndWriting);  // the lowest free descriptor, this one
   return true;
 }
 

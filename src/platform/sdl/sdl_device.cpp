@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -15,6 +14,8 @@
 #include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/system/hang_up.h"
+#include "platform/system/local_time.h"
 
 namespace kestovan::sdl {
 
@@ -27,19 +28,6 @@ constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its ow
 constexpr auto kChangeSettles = std::chrono::milliseconds(500);
 // How long the title bar tells what became of a screenshot.
 constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
-
-// Set by SIGHUP, which SDL leaves to the system's default, an end without a
-// word.
-volatile std::sig_atomic_t hangUpReceived = 0;
-
-void noteHangUp(int /*signal*/) { hangUpReceived = 1; }
-
-void closeOnHangUp() {
-  struct sigaction action {};
-  action.sa_handler = noteHangUp;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGHUP, &action, nullptr);
-}
 
 bool fitsTheLimits(Size size) {
   return size.width >= kSmallestWindow.width && size.height >= kSmallestWindow.height &&
@@ -118,12 +106,7 @@ RendererHandle openRenderer(SDL_Window* window) {
   return renderer;
 }
 
-std::tm localTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
+std::tm localTimeNow() { return localTimeAt(std::time(nullptr)); }
 
 }  // namespace
 
@@ -136,6 +119,7 @@ SdlVideo::SdlVideo() {
   std::optional<DisplayUnavailable> failure;
   {
     const QuietStandardError quiet;
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       failure.emplace(std::string("cannot open the display: ") + SDL_GetError());
     } else if (!driverChosen && !showsWindows(SDL_GetCurrentVideoDriver())) {
@@ -147,7 +131,9 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw *failure;
   }
-  closeOnHangUp();
+  // SDL takes SIGINT and SIGTERM as a close, and leaves SIGHUP to the
+  // system's default, an end without a word.
+  noteHangUps();
 }
 
 SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
@@ -209,7 +195,7 @@ void SdlDevice::pumpEvents() {
   lastPump_ = MonotonicClock::now();
   SDL_PumpEvents();
   // A close or a signal to stop goes before everything that waits with it.
-  if (hangUpReceived != 0 || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
+  if (hangUpNoted() || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
   // Taken from the queue as they are: SDL_PollEvent would ask the X server
   // again for each.
   SDL_Event event;
