@@ -26,5 +26,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C++ library, GCC's own and the POSIX threads linked into the program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# Static libraries only: libz.a, not the import library of zlib1.dll beside it.
+# Static libraries only: libz.a, not the import library of zlib1.dll beside
+# it, which CMake's search for zlib would take even so.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(ZLIB_LIBRARY /usr/${triplet}/lib/libz.a CACHE FILEPATH "zlib for Windows, linked into the programs")

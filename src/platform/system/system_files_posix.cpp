@@ -46,6 +46,12 @@ int flagsFor(OpenFor purpose) {
 
 }  // namespace
 
+FileKind kindOfFile(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return FileKind::Missing;
+  return kindOf(status);
+}
+
 FileKind kindOfOpenFile(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return FileKind::Missing;

@@ -76,14 +76,13 @@ int flagsFor(OpenFor purpose) {
 constexpr DWORD kLockedByteLow = 0xFFFFFFFF;
 constexpr DWORD kLockedByteHigh = 0x7FFFFFFF;
 
-}  // namespace
+// Opened to be looked at only, a folder as well as a file.
+HANDLE openToLookAt(const std::filesystem::path& file) {
+  return CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
 
-FileKind kindOfOpenFile(int descriptor) {
-  const HANDLE handle = handleOf(descriptor);
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = EBADF;
-    return FileKind::Missing;
-  }
+FileKind kindOf(HANDLE handle) {
   switch (GetFileType(handle)) {
     case FILE_TYPE_CHAR:
       return FileKind::CharacterDevice;
@@ -102,10 +101,27 @@ FileKind kindOfOpenFile(int descriptor) {
   }
 }
 
+}  // namespace
+
+FileKind kindOfFile(const std::filesystem::path& file) {
+  const HANDLE handle = openToLookAt(file);
+  if (handle == INVALID_HANDLE_VALUE) return FileKind::Missing;
+  const FileKind kind = kindOf(handle);
+  CloseHandle(handle);
+  return kind;
+}
+
+FileKind kindOfOpenFile(int descriptor) {
+  const HANDLE handle = handleOf(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return FileKind::Missing;
+  }
+  return kindOf(handle);
+}
+
 std::optional<FileIdentity> identityOfFile(const std::filesystem::path& file) {
-  // Opened to be looked at only, a folder as well as a file.
-  const HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = openToLookAt(file);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = identityOf(handle);
   CloseHandle(handle);

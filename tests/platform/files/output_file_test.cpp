@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -13,6 +11,7 @@
 
 #include "support/case_name.h"
 #include "support/file_size_limit.h"
+#include "support/special_files.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan {
@@ -160,17 +159,8 @@ const NoRegularFile kNoRegularFiles[] = {
      "a folder",
      fs::file_type::directory,
      {"picture.png"}},
-    {"Pipe",
-     [](const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
-     "a pipe",
-     fs::file_type::fifo,
-     {"picture.png"}},
-    // Like the system's first loop device; only root may make device nodes.
-    {"BlockDevice",
-     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
-     "a device",
-     fs::file_type::block,
-     {"picture.png"}},
+    {"Pipe", testing::makePipe, "a pipe", fs::file_type::fifo, {"picture.png"}},
+    {"BlockDevice", testing::makeBlockDevice, "a device", fs::file_type::block, {"picture.png"}},
     {"LinkToAFolder",
      [](const fs::path& path) {
        fs::create_directory(path.parent_path() / "elsewhere");
