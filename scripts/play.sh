@@ -11,7 +11,7 @@ scripts/install-dependencies.sh play
 
 build=${KESTOVAN_BUILD_DIR:-build-play}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVAN_TESTS=OFF -DKESTOVAN_BENCHMARKS=OFF \
-  -DKESTOVAN_WEB=OFF > /dev/null
+  -DKESTOVAN_WEB=OFF -DKESTOVAN_WINDOWS=OFF > /dev/null
 cmake --build "$build"
 
 echo "play.sh: the game is $build/programs/window/kestovan, the replay tool $build/programs/replay/kestovan-replay," \
