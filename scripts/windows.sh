@@ -3,8 +3,8 @@
 # kestovan-windows-x86_64.zip: kestovan.exe, kestovan-replay.exe, a README for
 # Windows players and the licences of what they are built of.
 #
-#   scripts/windows.sh         builds the zip and says where it is
-#   scripts/windows.sh DIR     and copies it into DIR
+#   scripts/windows.sh         builds build-windows/kestovan-windows-x86_64.zip
+#   scripts/windows.sh DIR     builds it into DIR
 set -euo pipefail
 [ $# -le 1 ] || { echo "usage: scripts/windows.sh [DIR]" >&2; exit 2; }
 target=${1:+$(realpath -m -- "$1")}
@@ -18,9 +18,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVAN_TESTS=OFF 
 cmake --build "$build" --target kestovan_windows_build
 zip=$(sed -n 's/^KESTOVAN_WINDOWS_ZIP:INTERNAL=//p' "$build/CMakeCache.txt")
 
-if [ -n "$target" ]; then
-  mkdir -p -- "$target"
-  cp -- "$zip" "$target"/
-  zip=$target/$(basename "$zip")
-fi
-echo "windows.sh: the game for Windows is $zip"
+target=${target:-$build}
+mkdir -p -- "$target"
+cp -- "$zip" "$target"/
+echo "windows.sh: the game for Windows is $target/$(basename "$zip")"
