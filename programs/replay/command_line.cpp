@@ -11,12 +11,13 @@ namespace kestovan::replay {
 
 namespace {
 
-enum class Option : std::uint8_t { Help, ShortHelp, Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
+enum class Option : std::uint8_t { Help, ShortHelp, Version, Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
 
 // In the order of Option.
-constexpr std::array<OptionName, 9> kOptions{{
+constexpr std::array<OptionName, 10> kOptions{{
     {"--help", OptionValue::None},
     {"-h", OptionValue::None},
+    {"--version", OptionValue::None},
     {"--start"},
     {"--keys"},
     {"--trace"},
@@ -47,6 +48,9 @@ std::optional<std::string> apply(Option option, std::string_view value, CommandL
     case Option::Help:
     case Option::ShortHelp:
       commandLine.helpWanted = true;
+      return std::nullopt;
+    case Option::Version:
+      commandLine.versionWanted = true;
       return std::nullopt;
     case Option::Start:
       commandLine.startCentiseconds = parseTimeOfDay(value);

@@ -50,8 +50,9 @@ int main(int argc, char** argv) {
   auto parsed = parseCommandLine(arguments);
   if (const auto* error = std::get_if<std::string>(&parsed)) return fail(*error + " (see --help)");
   CommandLine& commandLine = std::get<CommandLine>(parsed);
-  if (commandLine.helpWanted) {
-    if (const int error = kestovan::writeToDescriptor(kStandardOutput, kUsage)) {
+  if (commandLine.helpWanted || commandLine.versionWanted) {
+    const std::string_view answer = commandLine.helpWanted ? kUsage : "kestovan-replay " KESTOVAN_VERSION "\n";
+    if (const int error = kestovan::writeToDescriptor(kStandardOutput, answer)) {
       return fail(std::string("cannot write standard output: ") + std::strerror(error));
     }
     return 0;

@@ -49,6 +49,13 @@ TEST(CommandLineTest, HelpIsAskedFor) {
   EXPECT_TRUE(std::get<CommandLine>(commandLine).helpWanted);
 }
 
+TEST(CommandLineTest, TheVersionIsAskedFor) {
+  const auto commandLine = parsed({"--keys", "game.keys", "--version"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(commandLine));
+  EXPECT_TRUE(std::get<CommandLine>(commandLine).versionWanted);
+  EXPECT_FALSE(std::get<CommandLine>(commandLine).helpWanted);
+}
+
 struct BadArguments {
   const char* name;
   std::vector<std::string_view> arguments;
@@ -70,6 +77,7 @@ const BadArguments kBadArguments[] = {
     {"LoneDash", {"-"}, "unexpected argument \"-\""},
     {"MissingValue", {"--keys"}, "--keys needs a value"},
     {"ValueForHelp", {"--help=yes"}, "--help takes no value"},
+    {"ValueForVersion", {"--version=1"}, "--version takes no value"},
     {"EmptyFileName", {"--trace="}, "--trace needs a file name"},
     {"EmptyDirectory", {"--frames", ""}, "--frames needs a directory"},
     {"FramesToStandardOutput", {"--frames", "-"}, "--frames writes a file a tick and cannot write standard output"},
