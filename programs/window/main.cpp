@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/system/program_arguments.h"
 #include "platform/system/system_files.h"
+#include "programs/icon/icon_picture.h"
 #include "programs/window/kestovan_command_line.h"
 #include "programs/window/settings_file.h"
 
@@ -24,6 +25,17 @@ namespace {
 
 constexpr int kFault = 1;
 constexpr int kBadArgumentOrFile = 2;
+// The window managers' own size of a window's icon, whatever they show it at.
+constexpr int kWindowIconSize = 64;
+
+// The game's own icon, drawn as the desktop's icons are (programs/icon/).
+sdl::WindowIcon windowIcon() {
+  const icon::IconPicture picture = icon::scaledTo(icon::drawIconScene(), kWindowIconSize);
+  sdl::WindowIcon windowIcon{picture.size, {}};
+  windowIcon.pixels.reserve(picture.pixels.size());
+  for (const std::uint8_t index : picture.pixels) windowIcon.pixels.push_back(picture.palette[index]);
+  return windowIcon;
+}
 
 int fail(std::string_view message, int exitCode) {
   std::fprintf(stderr, "kestovan: %.*s\n", static_cast<int>(message.size()), message.data());
@@ -123,7 +135,8 @@ int run(std::span<const std::string_view> arguments, int standardInput) {
   KestovanSettings kept;
   kept.settingsFile = settingsFilePath();
   if (kept.settingsFile) readSettingsFile(*kept.settingsFile, std::cerr).applyTo(kept.window);
-  const KestovanCommand command = std::get<KestovanCommand>(parseKestovanCommandLine(arguments, kept));
+  KestovanCommand command = std::get<KestovanCommand>(parseKestovanCommandLine(arguments, kept));
+  command.settings.window.icon = windowIcon();
   try {
     return playGame(command.settings, standardInput);
   } catch (const KeyFileRefused& error) {

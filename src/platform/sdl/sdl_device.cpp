@@ -59,6 +59,14 @@ Size desktopSize() {
   return {usable.w, usable.h};
 }
 
+// SDL copies the pixels; a window without its icon still plays.
+void showIcon(SDL_Window* window, const WindowIcon& icon) {
+  std::vector<std::uint32_t> pixels = icon.pixels;
+  const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.size, icon.size, 32, icon.size * 4,
+                                                                 SDL_PIXELFORMAT_XRGB8888));
+  if (surface != nullptr) SDL_SetWindowIcon(window, surface.get());
+}
+
 WindowHandle openWindow(const WindowSettings& settings) {
   const Size size = settings.size.value_or(defaultWindowSize(desktopSize()));
   const Uint32 fullScreen = settings.mode == WindowMode::FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
@@ -66,6 +74,7 @@ WindowHandle openWindow(const WindowSettings& settings) {
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
   if (window == nullptr) failWithSdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window.get(), kSmallestWindow.width, kSmallestWindow.height);
+  if (settings.icon) showIcon(window.get(), *settings.icon);
   return window;
 }
 
