@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/case_name.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/special_files.h"
 #include "support/temporary_folder.h"
@@ -21,18 +22,9 @@ using testing::CaseName;
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
-
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
+using testing::contentsOf;
+using testing::namesIn;
+using testing::writeFile;
 
 fs::perms permissionsOf(const fs::path& file) { return fs::status(file).permissions(); }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "support/case_name.h"
+#include "support/file_contents.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan {
@@ -19,18 +20,9 @@ using testing::CaseName;
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
-
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(textOfPath(entry.path().filename()));
-  return names;
-}
+using testing::contentsOf;
+using testing::namesIn;
+using testing::writeFile;
 
 // A descriptor closed when the test ends.
 class Opened {
