@@ -64,7 +64,7 @@ for file in kestovan.exe kestovan-replay.exe README.txt \
   licences/SDL2.txt licences/libpng.txt licences/giflib.txt licences/zlib.txt licences/fonts-pc.txt; do
   [ -s "$folder/$file" ] || fail "the zip holds no $file"
 done
-grep -q 'F1: fire' "$folder/README.txt" || fail "the README tells no keys: $(cat "$folder/README.txt")"
+grep -q 'F1 - fire' "$folder/README.txt" || fail "the README tells no keys: $(cat "$folder/README.txt")"
 # The DLLs that every Windows has.
 windows_dlls='^(advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll$'
 for program in kestovan.exe kestovan-replay.exe; do
@@ -108,6 +108,14 @@ for second in game.keys "other name.keys"; do
     fail "--trace $second over the key file ended with $status: $(cat "$work/refused")"
 done
 cmp -s "$work/game.keys" "$work/other name.keys" || fail "the refused run changed the key file"
+
+# Names beyond the local code page, as UTF-8 on the command line (wine reads
+# its arguments in the locale's encoding).
+cp "$work/game.keys" "$work/partie été ☃.keys"
+(cd "$work" && LC_ALL=C.UTF-8 "$replay" --keys "partie été ☃.keys" --trace "trace été ☃.jsonl" > summary 2> unicode.err) ||
+  fail "the names beyond ASCII were refused: $(cat "$work/unicode.err")"
+[ "$(sha256sum < "$work/trace été ☃.jsonl" | cut -d' ' -f1)" = "$(expected $game trace)" ] ||
+  fail "the trace named beyond ASCII is not the game's: $(ls "$work")"
 
 # --- the window ---
 
