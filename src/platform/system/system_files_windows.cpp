@@ -16,6 +16,7 @@ namespace kestovan {
 
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the C library hands the handle out as an integer
 HANDLE handleOf(int descriptor) { return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)); }
 
 // The errno that comes nearest a failure that Windows reported.
