@@ -30,14 +30,16 @@ jobs=${KESTOVAN_JOBS:-$(nproc)}
 apt=$folder/apt
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/preferences.d"
 # The Debian archives the system installs from, as deb-src lines beside
-# their deb lines.
-apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' 'Origin: Debian' |
+# their deb lines: those whose Release file says Debian, or, before apt has
+# read any, those at a Debian archive's address.
+archives() { apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' "$@"; }
+{ archives 'Origin: Debian' | grep . || archives | grep -E '^[^ ]*/debian(-security)?/? '; } |
   sort -u | while read -r uri release component; do
   for type in deb deb-src; do
     echo "$type [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $release $component"
   done
 done > "$apt/sources.list"
-[ -s "$apt/sources.list" ] || { say "apt knows no Debian archive: run apt-get update first" >&2; exit 1; }
+[ -s "$apt/sources.list" ] || { say "the system installs from no Debian archive that apt knows of" >&2; exit 1; }
 apt_get=(apt-get -q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
   -o "Dir::Etc::Preferences=$apt/preferences" -o "Dir::Etc::PreferencesParts=$apt/preferences.d"
   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
