@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
-#include "platform/screen/ascii_text.h"
 #include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {

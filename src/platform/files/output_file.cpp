@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 
 namespace kestovan {
 

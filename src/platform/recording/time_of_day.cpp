@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/screen/pc_timer.h"
 
 namespace kestovan {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 
