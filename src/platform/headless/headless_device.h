@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/schedule/input_schedule.h"
 #include "platform/screen/device.h"
-#include "platform/shared/input_schedule.h"
 
 namespace kestovan {
 

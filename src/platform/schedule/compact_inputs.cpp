@@ -1,4 +1,4 @@
-#include "platform/shared/compact_inputs.h"
+#include "platform/schedule/compact_inputs.h"
 
 #include <stdexcept>
 
