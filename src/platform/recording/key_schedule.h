@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "platform/schedule/compact_inputs.h"
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/ascii/ascii_text.h"
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

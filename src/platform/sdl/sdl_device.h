@@ -16,7 +16,7 @@
 #include "platform/sdl/surface_presenter.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/shared/idle_pacer.h"
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/real_clock.h"
 
 namespace kestovan::sdl {
 

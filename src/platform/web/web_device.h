@@ -13,7 +13,7 @@
 #include "platform/screen/device.h"
 #include "platform/shared/gamepad_keys.h"
 #include "platform/shared/idle_pacer.h"
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/real_clock.h"
 #include "platform/web/dom_keys.h"
 
 namespace kestovan::web {
