@@ -194,7 +194,7 @@ class Screen {
   // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does.
   float readNumberLine();
 
-  // --- Keyboard, clock, random numbers and ending (keyboard_clock.cpp) ---
+  // --- Keyboard, clock, random numbers and ending (keyboard.cpp) ---
 
   // The oldest waiting key: "" when none waits (at once), one character for an
   // ordinary key, or character 0 followed by the scan code for an extended key.
