@@ -1,26 +1,8 @@
-// Keyboard, clock, random numbers, the command interpreter and the ending.
-#include <cstdio>
-#include <cstring>
-
-#include "platform/ascii/ascii_text.h"
+// The keyboard: its buffer filled from the device, keys read and waited
+// for, and the timed wait that a key cuts short.
 #include "platform/screen/screen.h"
 
 namespace kestovan {
-
-namespace {
-
-// "SSSS:OOOO": a hash of the calling file's name and the calling line.
-std::string addressOf(const CallSite& site) {
-  std::string_view file = site.file;
-  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  std::uint16_t segment = 0x1F3D;
-  for (const char c : file) segment = static_cast<std::uint16_t>(segment * 31 + static_cast<unsigned char>(c));
-  char text[10];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, site.line & 0xFFFFu);
-  return text;
-}
-
-}  // namespace
 
 void Screen::tellWaiting(KeyWait wait) {
   if (toldWait_ == wait) return;
@@ -86,37 +68,6 @@ std::string Screen::readKey() {
   return std::string{'\0', static_cast<char>(key.scanCode)};
 }
 
-float Screen::clockSeconds() {
-  pollDevice();
-  const std::uint32_t ticks = device_.timerTicks();
-  const PollStamp stamp{picture_.generation, randomState_, ticks};
-  if (stamp == lastClockPoll_) device_.idle();
-  lastClockPoll_ = stamp;
-  if (ticks != lastReading_.ticks) {
-    lastReading_ = {ticks,
-                    static_cast<float>(static_cast<long double>(centisecondsAtTick(ticks)) / kCentisecondsPerSecond)};
-  }
-  return lastReading_.seconds;
-}
-
-std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {
-  return (device_.timerTicks() + kTicksPerDay - startTicks) % kTicksPerDay;
-}
-
-void Screen::seedRandom(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const auto word = static_cast<std::uint32_t>(((bits >> 32) ^ (bits >> 48)) & 0xFFFF);
-  randomState_ = (word << 8) | (randomState_ & 0xFF);
-}
-
-float Screen::randomUnit() {
-  constexpr std::uint64_t kMultiplier = 0xFD43FD;
-  constexpr std::uint64_t kIncrement = 0xC39EC3;
-  randomState_ = static_cast<std::uint32_t>((randomState_ * kMultiplier + kIncrement) & 0xFFFFFF);
-  return static_cast<float>(randomState_) / 16777216.0f;
-}
-
 void Screen::sleepSeconds(std::int32_t seconds) {
   constexpr std::int32_t kLongestTimedSleep = 131071;
   const bool timed = seconds >= 1 && seconds <= kLongestTimedSleep;
@@ -133,46 +84,6 @@ void Screen::sleepSeconds(std::int32_t seconds) {
       return;
     }
   }
-}
-
-void Screen::runCommand(std::string_view command, CallSite site) {
-  constexpr std::size_t kLongestCommand = 124;
-  if (command.size() > kLongestCommand || !equalsIgnoringCase(trimmed(command), "PAUSE")) {
-    errorStop(kIllegalFunctionCall, site);
-  }
-  for (const char c : std::string_view{"Press any key to continue . . ."}) putCharacter(static_cast<std::uint8_t>(c));
-  tellWaiting(KeyWait::AnyKey);
-  waitForKey();
-  endLine();
-  if (cursorRow_ == kTextRows) endLine();
-}
-
-void Screen::endProgram() {
-  device_.ending(picture_);
-  setTextMode();
-  device_.show(picture_);
-  throw ProgramEnded{0, {}};
-}
-
-void Screen::errorStop(std::string_view message, CallSite site) {
-  if (cursorColumn_ != 1) endLine();
-  const std::string line = std::string(message) + " in module KESTOVAN at address " + addressOf(site);
-  for (const char c : line) putCharacter(static_cast<std::uint8_t>(c));
-  endLine();
-  haltAfterFault(message);
-}
-
-void Screen::haltAfterFault(std::string_view fault) {
-  if (cursorColumn_ != 1) endLine();
-  for (const char c : std::string_view{"Hit any key to return to system"}) putCharacter(static_cast<std::uint8_t>(c));
-  tellWaiting(KeyWait::AnyKey);
-  discardTypedAhead();
-  waitForKey();
-  device_.ending(picture_);
-  setTextMode();
-  device_.show(picture_);
-  // Ending through a fault must not look like success to whoever started us.
-  throw ProgramEnded{1, std::string(fault)};
 }
 
 }  // namespace kestovan

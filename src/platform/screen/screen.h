@@ -194,11 +194,18 @@ class Screen {
   // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does.
   float readNumberLine();
 
-  // --- Keyboard, clock, random numbers and ending (keyboard.cpp) ---
+  // --- Keyboard (keyboard.cpp) ---
 
   // The oldest waiting key: "" when none waits (at once), one character for an
   // ordinary key, or character 0 followed by the scan code for an extended key.
   std::string readKey();
+
+  // Waits 18 n + round(n / 5) ticks for 1 <= n <= 131071, or until a key is
+  // pressed, which stays waiting (Shift, Ctrl and Alt end it too). Any other
+  // n waits for a key alone.
+  void sleepSeconds(std::int32_t seconds);
+
+  // --- Clock and random numbers (clock_random.cpp) ---
 
   // Seconds since midnight of the DOS time of day (hundredths, stepping by 5
   // or 6 at each timer tick), rounded to a single.
@@ -211,10 +218,7 @@ class Screen {
   // Steps the 24-bit generator and returns state / 2^24, in [0, 1).
   float randomUnit();
 
-  // Waits 18 n + round(n / 5) ticks for 1 <= n <= 131071, or until a key is
-  // pressed, which stays waiting (Shift, Ctrl and Alt end it too). Any other
-  // n waits for a key alone.
-  void sleepSeconds(std::int32_t seconds);
+  // --- The program's end (program_end.cpp) ---
 
   // Runs a command. Only "PAUSE" exists: it prints "Press any key to continue
   // . . ." at the cursor, waits for a key (consumed) and ends the line. No
@@ -225,6 +229,10 @@ class Screen {
   // Returns the display to the start-up text mode (clearing it) and ends the
   // program with exit code 0 by throwing ProgramEnded.
   [[noreturn]] void endProgram();
+
+  // The error stop: the message with its location, "Hit any key to return to
+  // system", a wait for a key, the start-up text mode, exit code 1.
+  [[noreturn]] void errorStop(std::string_view message, CallSite site);
 
   // --- What a display or a test reads ---
 
@@ -241,10 +249,6 @@ class Screen {
   // The characters on a text row of either mode; in the graphics mode read
   // back from what the screen remembers having printed there.
   std::string textRow(int row) const;
-
-  // The error stop: the message with its location, "Hit any key to return to
-  // system", a wait for a key, the start-up text mode, exit code 1.
-  [[noreturn]] void errorStop(std::string_view message, CallSite site);
 
   // The little of the Screen that readNumberLine's line editor works through:
   // the keyboard, the bell, character output and the cursor. Only the Screen
