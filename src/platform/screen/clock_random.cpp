@@ -8,14 +8,14 @@ namespace kestovan {
 float Screen::clockSeconds() {
   pollDevice();
   const std::uint32_t ticks = device_.timerTicks();
-  const PollStamp stamp{picture_.generation, randomState_, ticks};
-  if (stamp == lastClockPoll_) device_.idle();
-  lastClockPoll_ = stamp;
-  if (ticks != lastReading_.ticks) {
-    lastReading_ = {ticks,
-                    static_cast<float>(static_cast<long double>(centisecondsAtTick(ticks)) / kCentisecondsPerSecond)};
+  const screen_caches::PollStamp stamp{picture_.generation, randomState_, ticks};
+  if (stamp == polls_.lastClockPoll) device_.idle();
+  polls_.lastClockPoll = stamp;
+  if (ticks != polls_.lastReading.ticks) {
+    polls_.lastReading = {
+        ticks, static_cast<float>(static_cast<long double>(centisecondsAtTick(ticks)) / kCentisecondsPerSecond)};
   }
-  return lastReading_.seconds;
+  return polls_.lastReading.seconds;
 }
 
 std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {

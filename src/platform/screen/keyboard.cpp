@@ -54,15 +54,15 @@ std::string Screen::readKey() {
   tellWaiting(picture_.mode == DisplayMode::Text ? KeyWait::MenuChoice : KeyWait::Battlefield);
   pollDevice();
   if (keyCount_ == 0) {
-    const PollStamp stamp{picture_.generation, randomState_, 0};
-    if (stamp == lastKeyPoll_) device_.idle();
-    lastKeyPoll_ = stamp;
+    const screen_caches::PollStamp stamp{picture_.generation, randomState_, 0};
+    if (stamp == polls_.lastKeyPoll) device_.idle();
+    polls_.lastKeyPoll = stamp;
     return {};
   }
   // A key taken changes what the program does next, so the next poll of
   // either kind does not count as one of a loop that found nothing new.
-  lastKeyPoll_ = kNoPoll;
-  lastClockPoll_ = kNoPoll;
+  polls_.lastKeyPoll = screen_caches::kNoPoll;
+  polls_.lastClockPoll = screen_caches::kNoPoll;
   const Key key = waitForKey();
   if (key.character != 0) return std::string(1, static_cast<char>(key.character));
   return std::string{'\0', static_cast<char>(key.scanCode)};
