@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,10 +11,9 @@
 #include "platform/sdl/bell_player.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/key_translation.h"
-#include "platform/sdl/picture_presenter.h"
+#include "platform/sdl/presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/surface_presenter.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/shared/idle_pacer.h"
 #include "platform/shared/real_clock.h"
@@ -97,12 +97,7 @@ class SdlDevice final : public Device {
 
   SdlVideo video_;
   WindowHandle window_;
-  // A renderer where a graphics card scales the picture; none where the
-  // processor draws, which then draws only what changed in the window's own
-  // surface.
-  RendererHandle renderer_;
-  std::optional<PicturePresenter> presenter_;
-  std::optional<SurfacePresenter> surface_;
+  std::unique_ptr<Presenter> presenter_;
   KeyTranslator keys_;
   Gamepads gamepads_;
   // None when muted. After the gamepads, so that the thread that may still be
