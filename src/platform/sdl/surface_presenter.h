@@ -11,6 +11,7 @@
 #include "platform/screen/picture_render.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/presenter.h"
+#include "platform/shared/blink_frames.h"
 
 namespace kestovan::sdl {
 
@@ -60,13 +61,8 @@ class SurfacePresenter final : public Presenter {
 
   // The graphics mode's palette in the surface's format.
   std::array<Uint32, kPaletteSize> colours_{};
-  // The text mode as rendered in each blink phase, kept while its generation
-  // stands, so that blinking costs no rendering; none in the graphics mode.
-  struct Rendered {
-    std::vector<std::uint32_t> pixels;
-    std::optional<std::uint64_t> generation;
-  };
-  std::array<Rendered, 2> rendered_;
+  // The text mode as rendered in each blink phase; none in the graphics mode.
+  BlinkFrames rendered_;
   const std::vector<std::uint32_t>* textPixels_ = nullptr;
   // Whether the surface's pixels are 0x00RRGGBB as rendered, or must be
   // mapped to `format_`.
