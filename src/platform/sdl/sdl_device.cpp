@@ -133,16 +133,12 @@ std::uint32_t SdlDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::no
 
 std::optional<Input> SdlDevice::nextInput() {
   if (inputs_.empty() && pumpDue(MonotonicClock::now())) pumpEvents();
-  if (inputs_.empty()) return std::nullopt;
-  const Input input = inputs_.front();
-  inputs_.pop_front();
-  pacer_.inputHandedOut();
-  return input;
+  return inputs_.handOut();
 }
 
 void SdlDevice::idle() {
   bool waited = false;
-  if (pacer_.waits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
+  if (inputs_.idleWaits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
     const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp());
     if (wait_ms > 0) {
       SDL_WaitEventTimeout(nullptr, wait_ms);
@@ -182,7 +178,7 @@ void SdlDevice::handle(const SDL_Event& event) {
       handleKeyDown(event.key);
       break;
     case SDL_TEXTINPUT:
-      for (const Key key : keys_.text(event.text.text)) inputs_.push_back(Input{InputKind::Key, key});
+      for (const Key key : keys_.text(event.text.text)) inputs_.arrived(Input{InputKind::Key, key});
       break;
     case SDL_WINDOWEVENT:
       handleWindowEvent(event.window);
@@ -190,7 +186,7 @@ void SdlDevice::handle(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
-      for (const Key key : gamepads_.handle(event)) inputs_.push_back(Input{InputKind::Key, key});
+      for (const Key key : gamepads_.handle(event)) inputs_.arrived(Input{InputKind::Key, key});
       break;
     case SDL_RENDER_DEVICE_RESET:
       presenter_->rendererLost(RendererLoss::Textures);
@@ -208,7 +204,7 @@ void SdlDevice::handle(const SDL_Event& event) {
 void SdlDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
   const KeyMeaning meaning = keys_.keyDown(key.keysym, key.repeat != 0);
   if (const auto* input = std::get_if<Input>(&meaning)) {
-    inputs_.push_back(*input);
+    inputs_.arrived(*input);
   } else if (const auto* command = std::get_if<WindowCommand>(&meaning)) {
     if (*command == WindowCommand::ToggleFullScreen) fullScreenSwitchAsked_ = !fullScreenSwitchAsked_;
     if (*command == WindowCommand::SaveScreenshot) saveScreenshot();

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_settings.h"
-#include "platform/shared/idle_pacer.h"
+#include "platform/shared/live_inputs.h"
 #include "platform/shared/real_clock.h"
 
 namespace kestovan::sdl {
@@ -103,13 +102,11 @@ class SdlDevice final : public Device {
   // None when muted. After the gamepads, so that the thread that may still be
   // opening its sound device is joined before they let SDL go.
   std::optional<BellPlayer> bell_;
-  std::deque<Input> inputs_;
+  LiveInputs inputs_;
 
   MonotonicClock::time_point start_;
   TickClock clock_;
   MonotonicClock::duration refreshInterval_;
-
-  IdlePacer pacer_;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> presentedGeneration_;

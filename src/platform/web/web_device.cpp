@@ -144,13 +144,7 @@ std::uint32_t WebDevice::timerTicks() { return ticks_; }
 
 void WebDevice::readClock(MonotonicClock::time_point now) { ticks_ = clock_.ticksAt(playingTime().at(now)); }
 
-std::optional<Input> WebDevice::nextInput() {
-  if (pressed_.empty()) return std::nullopt;
-  const Input input = pressed_.front();
-  pressed_.pop_front();
-  pacer_.inputHandedOut();
-  return input;
-}
+std::optional<Input> WebDevice::nextInput() { return pressed_.handOut(); }
 
 void WebDevice::idle() {
   if (watchRequest) {
@@ -162,7 +156,7 @@ void WebDevice::idle() {
   // until the picture is painted.
   const auto now = MonotonicClock::now();
   readClock(now);
-  if (!pacer_.waits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
+  if (!pressed_.idleWaits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
   const BlinkPhase phase = blinkPhaseAt(start_, now);
   if (paintPending(phase)) paint(*picture_, phase);
   const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
@@ -202,7 +196,7 @@ void WebDevice::padPressed(PadButton button) {
 }
 
 void WebDevice::press(const Input& input) {
-  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.push_back(input);
+  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.arrived(input);
 }
 
 void WebDevice::tellWords(const Picture& picture) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +12,7 @@
 #include "platform/screen/device.h"
 #include "platform/shared/blink_frames.h"
 #include "platform/shared/gamepad_keys.h"
-#include "platform/shared/idle_pacer.h"
+#include "platform/shared/live_inputs.h"
 #include "platform/shared/real_clock.h"
 #include "platform/web/dom_keys.h"
 
@@ -104,8 +103,7 @@ class WebDevice final : public Device {
   std::uint32_t ticks_ = 0;  // as the clock was last read
   std::function<std::uint32_t()> gameTicks_;
 
-  std::deque<Input> pressed_;
-  IdlePacer pacer_;
+  LiveInputs pressed_;
   GamepadKeys pad_;
   std::string toldWords_;
 
