@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
-#include "platform/screen/ascii_text.h"
 #include "platform/system/system_files.h"
 #include "programs/window/kestovan_command_line.h"
 
@@ -278,12 +278,12 @@ class SettingsLock {
  public:
   explicit SettingsLock(const std::filesystem::path& file)
       : name_(textOfPath(file) + ".lock"), descriptor_(openFile(pathFromText(name_), OpenFor::ReadingAndWriting)) {
-    if (descriptor_ < 0) failWithErrno();
+    if (descriptor_ < 0) failToLock();
     if (lockFile(descriptor_, LockWait::UntilFree) != Locked::Yes) {
       const int error = errno;
       closeFile(descriptor_);
       errno = error;
-      failWithErrno();
+      failToLock();
     }
   }
   SettingsLock(const SettingsLock&) = delete;
@@ -291,7 +291,7 @@ class SettingsLock {
   ~SettingsLock() { closeFile(descriptor_); }
 
  private:
-  [[noreturn]] void failWithErrno() const {
+  [[noreturn]] void failToLock() const {
     throw FileWriteError("cannot lock " + shownText(name_, Shown::Whole) + ": " + std::strerror(errno));
   }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/system/system_files.h"
 
 namespace kestovan {
@@ -21,6 +21,10 @@ constexpr int kLongestLinkChain = 40;
 
 std::string cannotWrite(const std::string& name, std::string_view reason) {
   return "cannot write " + shownText(name, Shown::Whole) + ": " + std::string(reason);
+}
+
+[[noreturn]] void failWithErrno(const std::string& name, int error) {
+  throw FileWriteError(cannotWrite(name, std::strerror(error)));
 }
 
 // What a thing of this kind is, when it can hold no output.
@@ -125,7 +129,7 @@ OutputFile::OutputFile(const std::filesystem::path& target) : name_(textOfPath(t
 
 void OutputFile::openDevice() {
   descriptor_ = openFile(target_, OpenFor::WritingExisting);
-  if (descriptor_ < 0) failWithErrno(errno);
+  if (descriptor_ < 0) failWithErrno(name_, errno);
   bool device = false;
   if (const std::string problem = problemWithOpenedFile(descriptor_, device); !problem.empty() || !device) {
     closeFile(descriptor_);
@@ -140,14 +144,14 @@ void OutputFile::openTemporary() {
     temporary_ = temporaryBeside(target_, random());
     // Made new, so nothing else is ever written through; the umask applies.
     descriptor_ = openFile(temporary_, OpenFor::WritingNew);
-    if (descriptor_ < 0 && errno != EEXIST) failWithErrno(errno);
+    if (descriptor_ < 0 && errno != EEXIST) failWithErrno(name_, errno);
   }
-  if (descriptor_ < 0) failWithErrno(EEXIST);
+  if (descriptor_ < 0) failWithErrno(name_, EEXIST);
   if (const int error = takePermissionsOf(target_, descriptor_)) {
     closeFile(descriptor_);
     removeFile(temporary_);
     descriptor_ = -1;
-    failWithErrno(error);
+    failWithErrno(name_, error);
   }
 }
 
@@ -168,22 +172,20 @@ void OutputFile::close() {
     if (const int closing = closeFile(descriptor_); closing != 0 && error == 0) error = closing;
   }
   descriptor_ = -1;
-  if (error != 0) failWithErrno(error);
+  if (error != 0) failWithErrno(name_, error);
 }
 
 void OutputFile::commit() {
   close();
   if (temporary_.empty() || committed_) return;
-  if (const int error = replaceFile(temporary_, target_)) failWithErrno(error);
+  if (const int error = replaceFile(temporary_, target_)) failWithErrno(name_, error);
   committed_ = true;
 }
 
 void OutputFile::fail(std::string_view reason) const {
-  if (buffer_.error() != 0) failWithErrno(buffer_.error());
+  if (buffer_.error() != 0) failWithErrno(name_, buffer_.error());
   throw FileWriteError(cannotWrite(name_, reason));
 }
-
-void OutputFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
 
 void writeWholeFile(const std::filesystem::path& target, std::string_view bytes) {
   OutputFile file(target);
@@ -199,7 +201,7 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target)
   // Whatever took the target's place since it was looked at is not waited
   // for (a pipe without a reader) and not written.
   if (!made_ && errno == EEXIST) descriptor_ = openFile(target_, OpenFor::WritingExisting);
-  if (descriptor_ < 0) failWithErrno(errno);
+  if (descriptor_ < 0) failWithErrno(name_, errno);
   std::string problem = problemWithOpenedFile(descriptor_, device_);
   // A second writer is refused before it changes anything; the file stays
   // the first one's, even if this one made it.
@@ -223,7 +225,7 @@ LineByLineFile::~LineByLineFile() {
 }
 
 void LineByLineFile::start() {
-  if (const int error = device_ ? 0 : truncateFile(descriptor_, 0)) failWithErrno(error);
+  if (const int error = device_ ? 0 : truncateFile(descriptor_, 0)) failWithErrno(name_, error);
   length_ = 0;
 }
 
@@ -231,13 +233,11 @@ void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (const int truncated = device_ ? 0 : truncateFile(descriptor_, length_)) failWithErrno(truncated);
-    failWithErrno(error);
+    if (const int truncated = device_ ? 0 : truncateFile(descriptor_, length_)) failWithErrno(name_, truncated);
+    failWithErrno(name_, error);
   }
   length_ += whole.size();
 }
-
-void LineByLineFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
