@@ -16,13 +16,10 @@
 namespace kestovan {
 namespace {
 
-using testing::CaseName;
-
 namespace fs = std::filesystem;
 
-using testing::contentsOf;
-using testing::namesIn;
-using testing::writeFile;
+// The tests' helpers: CaseName, contentsOf, namesIn, writeFile, TemporaryFolder.
+using namespace testing;
 
 // A descriptor closed when the test ends.
 class Opened {
