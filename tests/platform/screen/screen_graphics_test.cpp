@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct WheelEntry {
   int index;
   Rgb6 colour;
 };
+void PrintTo(const WheelEntry& c, std::ostream* os) { *os << c.name; }
 
 class DefaultWheelTest : public ::testing::TestWithParam<WheelEntry>, protected HeadlessGraphics {};
 
@@ -122,6 +124,7 @@ struct OffScreenPixel {
   float x;
   float y;
 };
+void PrintTo(const OffScreenPixel& c, std::ostream* os) { *os << c.name; }
 
 class OffScreenPixelTest : public ::testing::TestWithParam<OffScreenPixel>, protected HeadlessGraphics {};
 
@@ -285,6 +288,7 @@ struct PartlyOffScreenBlock {
   int left;
   int top;
 };
+void PrintTo(const PartlyOffScreenBlock& c, std::ostream* os) { *os << c.name; }
 
 class PartlyOffScreenBlockTest : public ::testing::TestWithParam<PartlyOffScreenBlock>, protected HeadlessGraphics {};
 
@@ -354,6 +358,7 @@ struct RefusedPaletteEntry {
   std::int16_t index;
   std::int32_t packed;
 };
+void PrintTo(const RefusedPaletteEntry& c, std::ostream* os) { *os << c.name; }
 
 class RefusedPaletteEntryTest : public ::testing::TestWithParam<RefusedPaletteEntry>, protected HeadlessGraphics {};
 

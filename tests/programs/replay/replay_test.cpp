@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 
 #include "platform/files/output_file.h"
@@ -86,6 +87,7 @@ struct WholeGame {
   float outcomeValue;
   std::vector<const char*> explosionSizes;  // in the order they happen
 };
+void PrintTo(const WholeGame& c, std::ostream* os) { *os << c.name; }
 
 class WholeGameTest : public ReplayTest, public ::testing::WithParamInterface<WholeGame> {};
 
