@@ -21,6 +21,7 @@
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
+#include "support/shown_colours.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan::replay {
@@ -129,7 +130,7 @@ TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
   EXPECT_EQ(final->colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(final->bitDepth, 8);
   std::vector<std::uint32_t> palette;
-  for (const Rgb6 entry : expected.palette) palette.push_back(packedRgb(entry));
+  for (const Rgb6 entry : expected.palette) palette.push_back(testing::shownRgb(entry));
   EXPECT_EQ(final->palette, palette);
   EXPECT_TRUE(std::ranges::equal(final->pixels, expected.pixels));
 }
