@@ -243,29 +243,43 @@ TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
             (KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}));
 }
 
-TEST_F(SettingsFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
-  writeFile(file(), "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n");
-  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
+// A file of the player's, and what a change makes of it.
+struct ChangedFile {
+  const char* name;
+  const char* before;
+  KeptSettings changes;
+  const char* after;
+};
+void PrintTo(const ChangedFile& c, std::ostream* os) { *os << c.name; }
+
+class ChangedFileTest : public SettingsFileTest, public ::testing::WithParamInterface<ChangedFile> {};
+
+TEST_P(ChangedFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
+  writeFile(file(), GetParam().before);
+  writeSettingsFile(file(), GetParam().changes, problems);
   EXPECT_EQ(problems.str(), "");
-  EXPECT_EQ(contentsOf(file()),
-            "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
-            "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
-            "# fullscreen = no\n");
+  EXPECT_EQ(contentsOf(file()), GetParam().after);
 }
 
-// The commented-out example stands for the key only in a file that does not
-// set it.
-TEST_F(SettingsFileTest, AKeySetAndShownCommentedOutChangesOnlyWhereItIsSet) {
-  writeFile(file(), "# window = 1280x960\nwindow = 800x600\n");
-  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
-  EXPECT_EQ(problems.str(), "");
-  EXPECT_EQ(contentsOf(file()),
-            "# window = 1280x960\nwindow = 1024x768\n"
-            "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
-            "# fullscreen = no\n"
-            "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
-            "# bell = on\n");
-}
+const ChangedFile kChangedFiles[] = {
+    {"EveryLineOfTheKey",
+     "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n",
+     {std::nullopt, sdl::Size{1024, 768}, std::nullopt},
+     "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
+     "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+     "# fullscreen = no\n"},
+    // The commented-out example stands for the key only in a file that does
+    // not set it.
+    {"NotTheCommentedOutExampleBesideIt",
+     "# window = 1280x960\nwindow = 800x600\n",
+     {std::nullopt, sdl::Size{1024, 768}, std::nullopt},
+     "# window = 1280x960\nwindow = 1024x768\n"
+     "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+     "# fullscreen = no\n"
+     "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
+     "# bell = on\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, ChangedFileTest, ::testing::ValuesIn(kChangedFiles), CaseName{});
 
 TEST_F(SettingsFileTest, AFileWrittenOnceAndAgainKeepsBothChanges) {
   writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
