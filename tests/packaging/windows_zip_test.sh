@@ -19,6 +19,8 @@ zip=$(realpath "$1")
 golden=$(realpath "$2")
 compare=$(realpath "$3")
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+# wine, as the Windows build's tests run it.
+wine_run=$(cd "$(dirname "$0")/../support" && pwd)/wine_run.sh
 for tool in Xvfb xdotool import identify; do
   command -v "$tool" > /dev/null || { echo "windows_zip_test.sh: $tool is missing: skipped"; exit 77; }
 done
@@ -54,7 +56,7 @@ for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || stop "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
 
-[ -e "$WINEPREFIX/system.reg" ] || WINEDLLOVERRIDES=mscoree,mshtml= "$WINE64" wineboot --init ||
+[ -e "$WINEPREFIX/system.reg" ] || WINEDLLOVERRIDES=mscoree,mshtml= "$wine_run" "$WINE64" "$WINEPREFIX" wineboot --init ||
   stop "wine could not make its prefix $WINEPREFIX"
 
 # --- the zip ---
@@ -76,7 +78,7 @@ done
 
 # --- the recorded games, headless ---
 replay="$work/kestovan-replay"
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$WINE64" "$folder/kestovan-replay.exe" > "$replay"
+printf '#!/bin/sh\nexec "%s" "%s" "%s" "%s" "$@"\n' "$wine_run" "$WINE64" "$WINEPREFIX" "$folder/kestovan-replay.exe" > "$replay"
 chmod +x "$replay"
 for keys in "$golden"/*.keys; do
   name=$(basename "$keys" .keys)
@@ -123,7 +125,8 @@ cp "$work/game.keys" "$work/partie été ☃.keys"
 # four ticks for each of the system's.
 speed=4
 ns_per_tick=54925494 # 65536 / 1193182 s
-(cd "$work" && exec "$WINE64" "$folder/kestovan.exe" --play game.keys --speed $speed --mute > play.out 2> play.err) &
+(cd "$work" && exec "$wine_run" "$WINE64" "$WINEPREFIX" "$folder/kestovan.exe" --play game.keys --speed $speed --mute \
+  > play.out 2> play.err) &
 game_pid=$!
 window=$(timeout 120 xdotool search --sync --onlyvisible --name '^KESTOVAN$' | head -n 1)
 shown_ns=$(date +%s%N)

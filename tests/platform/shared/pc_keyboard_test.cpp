@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct TextCase {
   const char* utf8;
   std::vector<std::uint8_t> codes;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedTextTest : public ::testing::TestWithParam<TextCase> {};
 
