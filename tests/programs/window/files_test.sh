@@ -126,6 +126,16 @@ run "a tick beyond a day" 2 "" "kestovan: $work/late.keys:1: tick 4294967295 is 
   cat "$keys"
 } > "$work/marked.keys"
 run "a byte-order mark before the keys" 0 "$summary" "" --play "$work/marked.keys" --speed 64 --mute
+# The line ends of any system read alike: a recording's start line, its
+# comments and its keys, ended by LF, CR LF or CR alone.
+printf 'start 07:30:00.00\n# a lost game\n0 Enter\n1 2\n# outcome=lost\n' > "$work/lf.keys"
+run "a key file of LF line ends" 0 "$summary" "" --play "$work/lf.keys" --speed 64 --mute
+lf_summary=$(cat "$work/out")
+sed 's/$/\r/' "$work/lf.keys" > "$work/cr-lf.keys"
+tr '\n' '\r' < "$work/lf.keys" > "$work/cr.keys"
+for line_end in cr-lf cr; do
+  run "a key file of $line_end line ends" 0 "$lf_summary" "" --play "$work/$line_end.keys" --speed 64 --mute
+done
 input=closed
 run "--play - with standard input closed" 2 "" "kestovan: cannot read standard input: Bad file descriptor" --play -
 input=/dev/null
