@@ -19,6 +19,7 @@
 
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
+#include "platform/files/small_file.h"
 #include "platform/screen/ascii_text.h"
 #include "programs/window/kestovan_command_line.h"
 
@@ -130,69 +131,13 @@ std::string cannotRead(const std::filesystem::path& file, std::string_view reaso
   return "cannot read " + shownName(file) + ": " + std::string(reason);
 }
 
-// Closes the file however the reading ends.
-class OpenedForReading {
- public:
-  // Never waits: a pipe in the file's place has no writer to wait for.
-  explicit OpenedForReading(const std::filesystem::path& file)
-      : descriptor_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {}
-  OpenedForReading(const OpenedForReading&) = delete;
-  OpenedForReading& operator=(const OpenedForReading&) = delete;
-  ~OpenedForReading() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
-// What a read of the file gave: up to kLongestFile bytes, whether there was
-// more, or why a read failed.
-struct ReadBytes {
-  std::string bytes;
-  bool more = false;
-  std::optional<std::string> failure;
-};
-
-ReadBytes bytesOf(int descriptor) {
-  ReadBytes read{std::string(kLongestFile + 1, '\0'), false, std::nullopt};
-  std::size_t count = 0;
-  while (count < read.bytes.size()) {
-    const ssize_t got = ::read(descriptor, read.bytes.data() + count, read.bytes.size() - count);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {{}, false, std::strerror(errno)};
-    if (got == 0) break;
-    count += static_cast<std::size_t>(got);
-  }
-  read.more = count > kLongestFile;
-  read.bytes.resize(std::min(count, kLongestFile));
-  return read;
-}
-
 FileLines linesOf(const std::filesystem::path& file) {
-  const OpenedForReading opened(file);
-  if (opened.descriptor() < 0) {
-    if (errno == ENOENT) return {};
-    return {{}, false, cannotRead(file, std::strerror(errno)), false};
-  }
-  if (const std::string problem = problemUnlessRegularFile(opened.descriptor()); !problem.empty()) {
-    return {{}, false, cannotRead(file, problem), false};
-  }
-  const ReadBytes read = bytesOf(opened.descriptor());
-  if (read.failure) return {{}, false, cannotRead(file, *read.failure), false};
-  std::string_view bytes = read.bytes;
+  const SmallFile read = readSmallFile(file, kLongestFile);
+  if (read.unreadable) return {{}, false, cannotRead(file, *read.unreadable), false};
   FileLines result;
-  result.byteOrderMark = bytes.starts_with(kUtf8ByteOrderMark);
-  bytes = withoutByteOrderMark(bytes);
-  result.readWhole = !read.more;
-  // Of a file cut short only the whole lines count.
-  if (read.more) bytes = bytes.substr(0, bytes.find_last_of('\n') + 1);
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    result.lines.emplace_back(bytes.substr(0, end));
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
-  }
+  result.byteOrderMark = read.bytes.starts_with(kUtf8ByteOrderMark);
+  result.readWhole = !read.cutShort;
+  for (const std::string_view line : read.lines()) result.lines.emplace_back(line);
   return result;
 }
 

@@ -1,0 +1,102 @@
+#!/bin/sh
+# The game in a real window on a display of its own (own_display.sh runs it)
+# against what goes wrong around it: a desktop's list of folders that is no
+# file.
+#
+#   window_faults_test.sh KESTOVAN MEMORY_LIMIT_KB
+#
+# MEMORY_LIMIT_KB bounds each game's address space (0: no bound, as a
+# sanitizer build needs), so that a game reading without limits ends soon.
+# Every step waits for what it needs to see, within a bound of its own.
+# Exits 77 (skipped) when xdotool is missing.
+set -eu
+
+game=$1
+memory_limit_kb=$2
+if ! command -v xdotool > /dev/null; then
+  echo "window_faults_test.sh: xdotool is missing: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+  [ -z "$game_pid" ] || kill -9 "$game_pid" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+export HOME="$work" XDG_CONFIG_HOME="$work/config"
+unset XDG_PICTURES_DIR
+mkdir "$XDG_CONFIG_HOME" "$HOME/Pictures"
+
+failures=0
+failed() {
+  echo "window_faults_test.sh: $case_name: $*" >&2
+  failures=$((failures + 1))
+}
+
+# within SECONDS COMMAND...: whether the command succeeds within SECONDS,
+# run again every tenth of a second.
+within() {
+  deadline=$(($(date +%s) + $1))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# start_game ARGUMENTS...: the game with the arguments, its window found
+# and focused in $window; its output in $work/out and $work/err.
+start_game() {
+  (
+    [ "$memory_limit_kb" = 0 ] || ulimit -v "$memory_limit_kb"
+    exec "$game" "$@" > "$work/out" 2> "$work/err"
+  ) &
+  game_pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+  [ -n "$window" ] || failed "no window appeared for $*"
+  timeout 30 xdotool windowfocus --sync "$window"
+}
+
+# end_game: the game is killed, whatever became of it.
+end_game() {
+  kill -9 "$game_pid" 2> /dev/null || true
+  wait "$game_pid" 2> /dev/null || true
+  game_pid=
+}
+
+# --- The desktop's list of folders ---
+
+# Where user-dirs.dirs is a pipe (without a writer) or a link to an endless
+# device, PrintScreen saves its pictures in ~/Pictures as it does without
+# the list, at once and in about the memory it takes then.
+pictures_saved() { [ "$(find "$HOME/Pictures" -name 'kestovan-*.png' | wc -l)" = 2 ]; }
+user_dirs=$XDG_CONFIG_HOME/user-dirs.dirs
+for list in none pipe zero; do
+  case_name="PrintScreen with user-dirs.dirs $list"
+  case $list in
+    pipe) mkfifo "$user_dirs" ;;
+    zero) ln -s /dev/zero "$user_dirs" ;;
+  esac
+  start_game --mute
+  xdotool key Print
+  within 30 pictures_saved || failed "the pictures were not saved: $(ls "$HOME/Pictures")"
+  peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+  echo "window_faults_test.sh: $case_name: at most $peak_kb kB"
+  if [ "$list" = none ]; then
+    usual_kb=$peak_kb
+  elif [ $((peak_kb * 2)) -gt $((usual_kb * 3)) ]; then
+    failed "it took $peak_kb kB, where it takes $usual_kb kB without the list"
+  fi
+  end_game
+  rm -f "$user_dirs" "$HOME"/Pictures/*
+done
+
+if [ "$failures" != 0 ]; then
+  echo "window_faults_test.sh: failed" >&2
+  exit 1
+fi
+echo "window_faults_test.sh: passed"
