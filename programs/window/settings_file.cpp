@@ -10,11 +10,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/files/desktop_folders.h"
@@ -218,22 +220,30 @@ void makeChanges(std::vector<std::string>& lines, const KeptSettings& changes) {
   }
 }
 
+// Another window holds the settings' lock and has not let it go in time.
+struct SettingsHeld {};
+
 // An advisory lock on a file beside the settings file, held while it lives:
 // windows that change the settings at once take turns, each reading the file
 // as the one before left it. The lock file itself is left in place, since
-// removing it would let two windows lock two different files.
+// removing it would let two windows lock two different files. A lock that
+// does not come within kLockPatience is given up (SettingsHeld): the window
+// must not wait on another program, which may hold it for good.
 class SettingsLock {
  public:
   explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor_ < 0) failWithErrno();
-    int locked = 0;
-    do {
-      locked = ::flock(descriptor_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    const auto givenUpAt = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
+      if (error == EINTR) continue;
+      if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < givenUpAt) {
+        std::this_thread::sleep_for(kLockRetry);
+        continue;
+      }
       ::close(descriptor_);
+      if (error == EWOULDBLOCK) throw SettingsHeld{};
       errno = error;
       failWithErrno();
     }
@@ -243,6 +253,11 @@ class SettingsLock {
   ~SettingsLock() { ::close(descriptor_); }
 
  private:
+  // Far longer than another window takes to write the file, and short
+  // enough not to be felt at Alt+Enter.
+  static constexpr auto kLockPatience = std::chrono::milliseconds(500);
+  static constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
   [[noreturn]] void failWithErrno() const {
     throw FileWriteError("cannot lock " + shownText(name_, Shown::Whole) + ": " + std::strerror(errno));
   }
@@ -275,6 +290,8 @@ void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& ch
     changeUnderLock(file, changes);
   } catch (const FileWriteError& failure) {
     problems << "kestovan: " << failure.what() << "; the settings were not saved\n";
+  } catch (const SettingsHeld&) {
+    problems << "kestovan: the settings were not saved: another KESTOVAN holds them\n";
   }
 }
 

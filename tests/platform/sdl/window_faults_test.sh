@@ -1,7 +1,7 @@
 #!/bin/sh
 # The game in a real window on a display of its own (own_display.sh runs it)
 # against what goes wrong around it: a desktop's list of folders that is no
-# file.
+# file, and a settings lock that another program keeps.
 #
 #   window_faults_test.sh KESTOVAN MEMORY_LIMIT_KB
 #
@@ -20,8 +20,9 @@ fi
 
 work=$(mktemp -d)
 game_pid=
+holder_pid=
 cleanup() {
-  [ -z "$game_pid" ] || kill -9 "$game_pid" 2> /dev/null || true
+  for process in $game_pid $holder_pid; do kill -9 "$process" 2> /dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,6 +62,21 @@ start_game() {
   timeout 30 xdotool windowfocus --sync "$window"
 }
 
+# await_end SIGNAL: the game, sent SIGNAL, ends within 10 s with 0, the
+# summary line on standard output when it recorded.
+await_end() {
+  kill -s "$1" "$game_pid"
+  if ! within 10 game_gone; then
+    failed "the game did not end on SIG$1"
+    kill -9 "$game_pid"
+  fi
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" = 0 ] || failed "the game ended on SIG$1 with $status: $(cat "$work/err")"
+}
+game_gone() { ! kill -0 "$game_pid" 2> /dev/null; }
+
 # end_game: the game is killed, whatever became of it.
 end_game() {
   kill -9 "$game_pid" 2> /dev/null || true
@@ -94,6 +110,35 @@ for list in none pipe zero; do
   end_game
   rm -f "$user_dirs" "$HOME"/Pictures/*
 done
+
+# --- The settings ---
+
+# Another program keeps the settings' lock: Alt+Enter gives the change up in
+# one line and the game goes on, recording, until SIGTERM ends it as usual.
+case_name="Alt+Enter with the settings' lock kept by another program"
+settings=$XDG_CONFIG_HOME/kestovan/kestovan.conf
+mkdir -p "${settings%/*}"
+printf 'bell = on\n' > "$settings"
+(
+  exec 9> "$settings.lock"
+  flock 9
+  exec sleep 600
+) &
+holder_pid=$!
+lock_held() { ! flock -n "$settings.lock" true; }
+within 10 lock_held || failed "the lock was not taken"
+start_game --record "$work/held.keys" --mute
+xdotool key alt+Return
+held_line="kestovan: the settings were not saved: another KESTOVAN holds them"
+told_held() { grep -qx "$held_line" "$work/err"; }
+within 10 told_held || failed "said \"$(cat "$work/err")\""
+await_end TERM
+grep -vqx "$held_line" "$work/err" && failed "said more: \"$(cat "$work/err")\""
+[ "$(cat "$settings")" = "bell = on" ] || failed "the settings were changed: $(cat "$settings")"
+grep -Eqx 'outcome=playing frames=[0-9]+ ticks=[0-9]+' "$work/out" || failed "printed \"$(cat "$work/out")\""
+[ "$(tail -n 1 "$work/held.keys")" = "# $(cat "$work/out")" ] || failed "the recording ends \"$(tail -n 1 "$work/held.keys")\""
+kill "$holder_pid"
+holder_pid=
 
 if [ "$failures" != 0 ]; then
   echo "window_faults_test.sh: failed" >&2
