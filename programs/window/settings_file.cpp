@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
 #include "platform/files/small_file.h"
-#include "platform/screen/ascii_text.h"
 #include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
@@ -233,7 +233,7 @@ class SettingsLock {
  public:
   explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor_ < 0) failWithErrno();
+    if (descriptor_ < 0) failToLock();
     const auto givenUpAt = std::chrono::steady_clock::now() + kLockPatience;
     while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
@@ -245,7 +245,7 @@ class SettingsLock {
       ::close(descriptor_);
       if (error == EWOULDBLOCK) throw SettingsHeld{};
       errno = error;
-      failWithErrno();
+      failToLock();
     }
   }
   SettingsLock(const SettingsLock&) = delete;
@@ -258,7 +258,7 @@ class SettingsLock {
   static constexpr auto kLockPatience = std::chrono::milliseconds(500);
   static constexpr auto kLockRetry = std::chrono::milliseconds(10);
 
-  [[noreturn]] void failWithErrno() const {
+  [[noreturn]] void failToLock() const {
     throw FileWriteError("cannot lock " + shownText(name_, Shown::Whole) + ": " + std::strerror(errno));
   }
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/output_file.h"
-#include "platform/screen/ascii_text.h"
 
 namespace kestovan {
 

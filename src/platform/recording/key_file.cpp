@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 
 namespace kestovan {
 
