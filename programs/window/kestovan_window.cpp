@@ -11,6 +11,7 @@
 
 #include "game/program.h"
 #include "game/run_summary.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/output_file.h"
 #include "platform/recording/key_file.h"
 #include "platform/recording/key_recorder.h"
@@ -79,7 +80,14 @@ int recordGame(const KestovanSettings& settings) {
   const int exitCode = runUntilStopped(device, frames, &recorder);
   const RunSummary summary = frames.summaryAt(device.elapsedTicks());
   file.writeLine("# " + summaryLine(summary));
-  return reportSummary(summary, exitCode);
+  const int reported = reportSummary(summary, exitCode);
+  if (const std::optional<std::string>& kept = file.keptIn()) {
+    return fail(shownText(settings.recordFile->string(), Shown::Whole) +
+                    " was removed or replaced while the game was recorded; its keys are in " +
+                    shownText(*kept, Shown::Whole),
+                kBadArgumentOrFile);
+  }
+  return reported;
 }
 
 int playKeyFile(const KestovanSettings& settings, int standardInput) {

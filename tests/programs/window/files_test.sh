@@ -176,6 +176,33 @@ for signal in TERM HUP; do
   stop_recording "$signal" "$work/signalled.keys"
 done
 
+# A key file removed, or another put in its place, while it is recorded: the
+# keys go into a file beside it, which one line names, and the program ends
+# with 2 (the summary line printed as ever); what took its place is left.
+for fate in removed replaced; do
+  case_name="a key file $fate while recorded"
+  start_recording "$work/$fate.keys"
+  case $fate in
+    removed) rm "$work/$fate.keys" ;;
+    replaced) printf 'mine\n' > "$work/other" && mv "$work/other" "$work/$fate.keys" ;;
+  esac
+  kill -s TERM "$recorder"
+  status=0
+  wait "$recorder" || status=$?
+  recorder=
+  [ "$status" = 2 ] || failed "ended with $status: $(cat "$work/recorder.err")"
+  [ "$(cat "$work/recorder.err")" = "kestovan: $work/$fate.keys was removed or replaced while the game was recorded; \
+its keys are in $work/$fate-kept.keys" ] || failed "said \"$(cat "$work/recorder.err")\""
+  grep -Eqx 'outcome=playing frames=[0-9]+ ticks=[0-9]+' "$work/recorder.out" ||
+    failed "printed \"$(cat "$work/recorder.out")\""
+  [ "$(head -c 6 "$work/$fate-kept.keys")" = "start " ] && [ "$(tail -n 1 "$work/$fate-kept.keys")" = "# $(cat "$work/recorder.out")" ] ||
+    failed "kept \"$(cat "$work/$fate-kept.keys")\""
+  case $fate in
+    removed) [ ! -e "$work/$fate.keys" ] || failed "the file is back: $(cat "$work/$fate.keys")" ;;
+    replaced) [ "$(cat "$work/$fate.keys")" = mine ] || failed "the file in its place holds $(cat "$work/$fate.keys")" ;;
+  esac
+done
+
 case_name="a second recorder of one file"
 start_recording "$work/one.keys"
 cp "$work/one.keys" "$work/one.before"
