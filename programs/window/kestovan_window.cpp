@@ -52,24 +52,28 @@ int runUntilStopped(Device& device, FrameCounter& frames, KeyboardWatcher* keybo
   }
 }
 
-// `text` on standard output; the exit code, which text that cannot be written
-// (`what` names it) turns into a failure.
-int print(std::string_view text, std::string_view what, int exitCode) {
-  if (const int error = writeToDescriptor(STDOUT_FILENO, text)) {
+// `text` on `stream` (standard output unless said); the exit code, which
+// text that cannot be written (`what` names it) turns into a failure.
+int print(std::string_view text, std::string_view what, int exitCode, int stream = STDOUT_FILENO) {
+  if (const int error = writeToDescriptor(stream, text)) {
     return fail("cannot write " + std::string(what) + ": " + std::strerror(error), kBadArgumentOrFile);
   }
   return exitCode;
 }
 
 // The summary line, as kestovan-replay prints it.
-int reportSummary(const RunSummary& summary, int exitCode) {
-  return print(summaryLine(summary) + '\n', "the summary line", exitCode);
+int reportSummary(const RunSummary& summary, int exitCode, int stream = STDOUT_FILENO) {
+  return print(summaryLine(summary) + '\n', "the summary line", exitCode, stream);
 }
 
 // The keys go into the file as the game takes them, the summary line last,
-// in a comment.
+// in a comment. A recording on standard output ("-", or another name of it)
+// is written there as it is and leaves it to the keys: the summary line goes
+// to standard error instead.
 int recordGame(const KestovanSettings& settings) {
-  LineByLineFile file(*settings.recordFile);  // refused before the window opens
+  const bool onStandardOutput = *settings.recordFile == kStandardStream || namesStandardOutput(*settings.recordFile);
+  // Refused before the window opens.
+  LineByLineFile file = onStandardOutput ? LineByLineFile(StandardOutput{}) : LineByLineFile(*settings.recordFile);
   sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
   SteppedDevice device(window);
   file.start();
@@ -80,7 +84,7 @@ int recordGame(const KestovanSettings& settings) {
   const int exitCode = runUntilStopped(device, frames, &recorder);
   const RunSummary summary = frames.summaryAt(device.elapsedTicks());
   file.writeLine("# " + summaryLine(summary));
-  const int reported = reportSummary(summary, exitCode);
+  const int reported = reportSummary(summary, exitCode, onStandardOutput ? STDERR_FILENO : STDOUT_FILENO);
   if (const std::optional<std::string>& kept = file.keptIn()) {
     return fail(shownText(settings.recordFile->string(), Shown::Whole) +
                     " was removed or replaced while the game was recorded; its keys are in " +

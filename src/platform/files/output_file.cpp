@@ -242,7 +242,21 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target)
   }
 }
 
+LineByLineFile::LineByLineFile(StandardOutput)
+    : name_("standard output"), descriptor_(STDOUT_FILENO), device_(true), standardOutput_(true) {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    throw FileWriteError(
+        cannotWrite(name_, errno == EWOULDBLOCK ? "another program is writing it" : std::strerror(errno)));
+  }
+}
+
 LineByLineFile::~LineByLineFile() {
+  // Standard output stays open, and the shell may keep it: its lock goes.
+  if (standardOutput_) {
+    ::flock(descriptor_, LOCK_UN);
+    return;
+  }
   if (made_ && lines_.empty() && nameLeadsToTheFile()) ::unlink(target_.c_str());
   if (descriptor_ >= 0) ::close(descriptor_);
 }
@@ -285,6 +299,13 @@ void LineByLineFile::keepBeside() {
   target_ = keptName;
   made_ = true;
   keptIn_ = keptName;
+}
+
+bool namesStandardOutput(const std::filesystem::path& path) {
+  struct stat output {};
+  struct stat named {};
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == output.st_dev &&
+         named.st_ino == output.st_ino;
 }
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {

@@ -124,6 +124,10 @@ class LineByLineFile {
   // cannot be opened for writing, or is being written by another
   // LineByLineFile, in this program or another.
   explicit LineByLineFile(const std::filesystem::path& target);
+  // Writes standard output as it is, whatever it goes to (a file that the
+  // shell opened, a pipe, a terminal), never emptied and having no name to
+  // look at; a regular file there is locked as a named one is.
+  explicit LineByLineFile(StandardOutput);
   LineByLineFile(const LineByLineFile&) = delete;
   LineByLineFile& operator=(const LineByLineFile&) = delete;
   // Closes the file; one that it made and wrote no line into is removed
@@ -150,10 +154,15 @@ class LineByLineFile {
   std::filesystem::path target_;
   int descriptor_ = -1;
   bool made_ = false;
-  bool device_ = false;  // a character device, written as it is
-  std::string lines_;    // every line written, for a file beside the target
+  bool device_ = false;  // a character device or standard output, written as it is
+  bool standardOutput_ = false;
+  std::string lines_;  // every line written, for a file beside the target
   std::optional<std::string> keptIn_;
 };
+
+// Whether `path` is another name of standard output (/dev/stdout, or the
+// file that standard output goes into): the same file, device or pipe.
+bool namesStandardOutput(const std::filesystem::path& path);
 
 // Writes all of `bytes` to an open descriptor, again where a write was
 // interrupted or took only a part; the errno of a failure, or 0.
