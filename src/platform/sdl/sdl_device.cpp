@@ -122,6 +122,7 @@ SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
+  watchForDestruction(window_.get());
 }
 
 SdlDevice::~SdlDevice() {
@@ -162,7 +163,7 @@ void SdlDevice::pumpEvents() {
   lastPump_ = MonotonicClock::now();
   SDL_PumpEvents();
   // A close or a signal to stop goes before everything that waits with it.
-  if (hangUpReceived != 0 || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
+  if (hangUpReceived != 0 || watchedWindowGone() || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
   // Taken from the queue as they are: SDL_PollEvent would ask the X server
   // again for each.
   SDL_Event event;
@@ -174,6 +175,9 @@ void SdlDevice::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       throw WindowClosed{};
+    case SDL_SYSWMEVENT:
+      if (tellsWatchedWindowGone(event)) throw WindowClosed{};
+      break;
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
       break;

@@ -19,9 +19,10 @@
 
 namespace kestovan::sdl {
 
-// Thrown from the device's polls once the window has been closed or the
-// program has been told to stop (SIGINT, SIGTERM, SIGHUP): the program ends
-// at once, before anything else the player asked for meanwhile.
+// Thrown from the device's polls once the window has been closed (or
+// destroyed by another program) or the program has been told to stop
+// (SIGINT, SIGTERM, SIGHUP): the program ends at once, before anything else
+// the player asked for meanwhile.
 struct WindowClosed {};
 
 // SDL's video, started and stopped with the device; a SIGHUP from then on

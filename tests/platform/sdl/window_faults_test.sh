@@ -1,7 +1,8 @@
 #!/bin/sh
 # The game in a real window on a display of its own (own_display.sh runs it)
 # against what goes wrong around it: a desktop's list of folders that is no
-# file, and a settings lock that another program keeps.
+# file, a settings lock that another program keeps, and a window that
+# another program destroys.
 #
 #   window_faults_test.sh KESTOVAN MEMORY_LIMIT_KB
 #
@@ -62,20 +63,27 @@ start_game() {
   timeout 30 xdotool windowfocus --sync "$window"
 }
 
-# await_end SIGNAL: the game, sent SIGNAL, ends within 10 s with 0, the
-# summary line on standard output when it recorded.
+# await_end [SIGNAL]: the game, sent SIGNAL if one is given, ends within 10
+# s with 0.
 await_end() {
-  kill -s "$1" "$game_pid"
+  [ $# = 0 ] || kill -s "$1" "$game_pid"
   if ! within 10 game_gone; then
-    failed "the game did not end on SIG$1"
+    failed "the game did not end"
     kill -9 "$game_pid"
   fi
   status=0
   wait "$game_pid" || status=$?
   game_pid=
-  [ "$status" = 0 ] || failed "the game ended on SIG$1 with $status: $(cat "$work/err")"
+  [ "$status" = 0 ] || failed "the game ended with $status: $(cat "$work/err")"
 }
 game_gone() { ! kill -0 "$game_pid" 2> /dev/null; }
+
+# recorded KEY_FILE: the game printed its summary line, which is the last
+# line of KEY_FILE too.
+recorded() {
+  grep -Eqx 'outcome=playing frames=[0-9]+ ticks=[0-9]+' "$work/out" || failed "printed \"$(cat "$work/out")\""
+  [ "$(tail -n 1 "$1")" = "# $(cat "$work/out")" ] || failed "the recording ends \"$(tail -n 1 "$1")\""
+}
 
 # end_game: the game is killed, whatever became of it.
 end_game() {
@@ -135,10 +143,30 @@ within 10 told_held || failed "said \"$(cat "$work/err")\""
 await_end TERM
 grep -vqx "$held_line" "$work/err" && failed "said more: \"$(cat "$work/err")\""
 [ "$(cat "$settings")" = "bell = on" ] || failed "the settings were changed: $(cat "$settings")"
-grep -Eqx 'outcome=playing frames=[0-9]+ ticks=[0-9]+' "$work/out" || failed "printed \"$(cat "$work/out")\""
-[ "$(tail -n 1 "$work/held.keys")" = "# $(cat "$work/out")" ] || failed "the recording ends \"$(tail -n 1 "$work/held.keys")\""
+recorded "$work/held.keys"
 kill "$holder_pid"
 holder_pid=
+
+# --- The window ---
+
+# Another X client destroys the window (as xdotool windowclose does), at the
+# title or on the battlefield: the game ends as when its window is closed,
+# with 0, its summary line and the recording's last line.
+keys_taken() { [ "$(grep -c '^[0-9]' "$work/destroyed.keys")" -ge "$1" ]; }
+for moment in title battlefield; do
+  case_name="the window destroyed by another program at the $moment"
+  start_game --record "$work/destroyed.keys" --mute
+  if [ "$moment" = battlefield ]; then
+    xdotool key space
+    within 10 keys_taken 1 || failed "the title did not take Space"
+    xdotool key 2
+    within 10 keys_taken 2 || failed "the menu did not take 2"
+  fi
+  xdotool windowclose "$window"
+  await_end
+  recorded "$work/destroyed.keys"
+  [ ! -s "$work/err" ] || failed "said \"$(cat "$work/err")\""
+done
 
 if [ "$failures" != 0 ]; then
   echo "window_faults_test.sh: failed" >&2
