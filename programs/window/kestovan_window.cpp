@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ sdl::WindowChanged keepInSettings(const std::optional<std::filesystem::path>& se
   return [file = *settingsFile](const sdl::WindowChange& change) {
     writeSettingsFile(file, {change.mode, change.size, std::nullopt}, std::cerr);
   };
+}
+
+// The game's window, or none when the program was told to stop while it
+// opened, before the game began.
+std::unique_ptr<sdl::SdlDevice> openWindow(const KestovanSettings& settings) {
+  try {
+    return std::make_unique<sdl::SdlDevice>(settings.window, keepInSettings(settings.settingsFile));
+  } catch (const sdl::WindowClosed&) {
+    return nullptr;
+  }
 }
 
 // The program on the device until it ends, or until the window is closed or
@@ -74,8 +85,10 @@ int recordGame(const KestovanSettings& settings) {
   const bool onStandardOutput = *settings.recordFile == kStandardStream || namesStandardOutput(*settings.recordFile);
   // Refused before the window opens.
   LineByLineFile file = onStandardOutput ? LineByLineFile(StandardOutput{}) : LineByLineFile(*settings.recordFile);
-  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
-  SteppedDevice device(window);
+  const int summaryStream = onStandardOutput ? STDERR_FILENO : STDOUT_FILENO;
+  const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
+  if (!window) return reportSummary({}, 0, summaryStream);
+  SteppedDevice device(*window);
   file.start();
   file.writeLine(startLine(device.startTicks()));
   KeyRecorder recorder([&device] { return device.elapsedTicks(); },
@@ -84,7 +97,7 @@ int recordGame(const KestovanSettings& settings) {
   const int exitCode = runUntilStopped(device, frames, &recorder);
   const RunSummary summary = frames.summaryAt(device.elapsedTicks());
   file.writeLine("# " + summaryLine(summary));
-  const int reported = reportSummary(summary, exitCode, onStandardOutput ? STDERR_FILENO : STDOUT_FILENO);
+  const int reported = reportSummary(summary, exitCode, summaryStream);
   if (const std::optional<std::string>& kept = file.keptIn()) {
     return fail(shownText(settings.recordFile->string(), Shown::Whole) +
                     " was removed or replaced while the game was recorded; its keys are in " +
@@ -97,8 +110,9 @@ int recordGame(const KestovanSettings& settings) {
 int playKeyFile(const KestovanSettings& settings, int standardInput) {
   // Refused before the window opens.
   KeySchedule schedule = readKeyFile(settings.playFile->string(), standardInput);
-  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
-  SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
+  const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
+  if (!window) return reportSummary({}, 0);
+  SteppedDevice device(*window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
                        std::move(schedule.inputs));
   FrameCounter frames;
   const int exitCode = runUntilStopped(device, frames);
@@ -108,9 +122,10 @@ int playKeyFile(const KestovanSettings& settings, int standardInput) {
 int playGame(const KestovanSettings& settings, int standardInput) {
   if (settings.recordFile) return recordGame(settings);
   if (settings.playFile) return playKeyFile(settings, standardInput);
-  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
+  const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
+  if (!window) return 0;
   try {
-    return runKestovan(window);
+    return runKestovan(*window);
   } catch (const sdl::WindowClosed&) {
     return 0;
   }

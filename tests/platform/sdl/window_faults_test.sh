@@ -1,10 +1,10 @@
 #!/bin/sh
 # The game in a real window on a display of its own (own_display.sh runs it)
 # against what goes wrong around it: a desktop's list of folders that is no
-# file, a settings lock that another program keeps, and a window that
-# another program destroys.
+# file, a settings lock that another program keeps, a window that another
+# program destroys, and a display that never answers.
 #
-#   window_faults_test.sh KESTOVAN MEMORY_LIMIT_KB
+#   window_faults_test.sh KESTOVAN MEMORY_LIMIT_KB SILENT_DISPLAY
 #
 # MEMORY_LIMIT_KB bounds each game's address space (0: no bound, as a
 # sanitizer build needs), so that a game reading without limits ends soon.
@@ -14,6 +14,7 @@ set -eu
 
 game=$1
 memory_limit_kb=$2
+silent_display=$3
 if ! command -v xdotool > /dev/null; then
   echo "window_faults_test.sh: xdotool is missing: skipped"
   exit 77
@@ -22,8 +23,9 @@ fi
 work=$(mktemp -d)
 game_pid=
 holder_pid=
+silent_pid=
 cleanup() {
-  for process in $game_pid $holder_pid; do kill -9 "$process" 2> /dev/null || true; done
+  for process in $game_pid $holder_pid $silent_pid; do kill -9 "$process" 2> /dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -167,6 +169,33 @@ for moment in title battlefield; do
   recorded "$work/destroyed.keys"
   [ ! -s "$work/err" ] || failed "said \"$(cat "$work/err")\""
 done
+
+# --- The display ---
+
+# A display that takes the connection and never answers: SIGINT (a Ctrl+C
+# in the terminal), SIGTERM or SIGHUP ends the program as when its window is
+# closed, with 0 and its summary line of a game not begun, no key file left.
+"$silent_display" > "$work/silent" &
+silent_pid=$!
+connections_taken() { [ "$(grep -c '^taken$' "$work/silent")" -ge "$1" ]; }
+within 10 connections_taken 0 || failed "the silent display did not start"
+taken=0
+for signal in INT TERM HUP; do
+  case_name="SIG$signal while the display never answers"
+  (
+    export DISPLAY="$(head -n 1 "$work/silent")"
+    exec env --default-signal=INT "$game" --record "$work/unanswered.keys" --mute > "$work/out" 2> "$work/err"
+  ) &
+  game_pid=$!
+  taken=$((taken + 1))
+  within 10 connections_taken "$taken" || failed "the game did not connect"
+  await_end "$signal"
+  [ "$(cat "$work/out")" = "outcome=playing frames=0 ticks=0" ] || failed "printed \"$(cat "$work/out")\""
+  [ ! -s "$work/err" ] || failed "said \"$(cat "$work/err")\""
+  [ ! -e "$work/unanswered.keys" ] || failed "left the key file"
+done
+kill "$silent_pid"
+silent_pid=
 
 if [ "$failures" != 0 ]; then
   echo "window_faults_test.sh: failed" >&2

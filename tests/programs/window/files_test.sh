@@ -148,10 +148,12 @@ input=/dev/null
 # going into FILE.
 start_recording() {
   rm -f "$1"
+  # SIGINT as a terminal's Ctrl+C sends it, where a shell without job
+  # control starts its background commands with SIGINT ignored.
   if [ $# = 1 ]; then
-    "$game" --record "$1" --mute > "$work/recorder.out" 2> "$work/recorder.err" &
+    env --default-signal=INT "$game" --record "$1" --mute > "$work/recorder.out" 2> "$work/recorder.err" &
   else
-    "$game" --record "$2" --mute > "$1" 2> "$work/recorder.err" &
+    env --default-signal=INT "$game" --record "$2" --mute > "$1" 2> "$work/recorder.err" &
   fi
   recorder=$!
   for _ in $(seq 200); do
@@ -178,9 +180,7 @@ stop_recording() {
     failed "recorded \"$(cat "$2")\""
 }
 
-# (SIGINT is left out: a shell without job control starts its background
-# commands with SIGINT ignored.)
-for signal in TERM HUP; do
+for signal in INT TERM HUP; do
   case_name="SIG$signal while recording"
   start_recording "$work/signalled.keys"
   stop_recording "$signal" "$work/signalled.keys"
