@@ -141,9 +141,8 @@ class LineByLineFile {
   // name no longer leads to the file and no file beside it can be made.
   void writeLine(std::string_view line);
 
-  // The new file beside the target that holds the lines instead, named as
-  // messages name it, once the target's name no longer led to the file
-  // written; nothing before.
+  // The new file beside the target that holds the lines instead, once the
+  // target's name no longer led to the file written; nothing before.
   const std::optional<std::string>& keptIn() const { return keptIn_; }
 
  private:
