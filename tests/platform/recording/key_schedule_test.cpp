@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -25,6 +26,7 @@ struct GoodFile {
   std::vector<ScheduledInput> expected;
   std::optional<std::uint32_t> startCentiseconds = std::nullopt;
 };
+void PrintTo(const GoodFile& c, std::ostream* os) { *os << c.name; }
 
 class GoodKeyFileTest : public ::testing::TestWithParam<GoodFile> {};
 
@@ -111,6 +113,7 @@ struct BadFile {
   std::string_view text;
   KeyFileError expected;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadKeyFileTest : public ::testing::TestWithParam<BadFile> {};
 
@@ -209,6 +212,7 @@ struct WrittenKey {
   Input input;
   const char* line;
 };
+void PrintTo(const WrittenKey& c, std::ostream* os) { *os << c.name; }
 
 class WrittenKeyTest : public ::testing::TestWithParam<WrittenKey> {};
 
@@ -262,6 +266,7 @@ struct StartCase {
   std::uint32_t ticks;
   const char* line;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartLineTest : public ::testing::TestWithParam<StartCase> {};
 
