@@ -1,11 +1,12 @@
 #include "platform/sdl/stop_signals.h"
 
-#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <xcb/xcb.h>
 
-#include <chrono>
+#include <array>
+#include <atomic>
 #include <csignal>
-#include <future>
-#include <thread>
 
 namespace kestovan::sdl {
 
@@ -13,10 +14,34 @@ namespace {
 
 volatile std::sig_atomic_t stopSignalled = 0;
 
-void noteStop(int /*signal*/) { stopSignalled = 1; }
+// While the display is asked for its first answer: the descriptors that
+// were open before, which a stop leaves alone. It shuts down every other
+// one, the question's connection among them, so that the wait on it ends.
+constexpr int kDescriptorsLookedAt = 1024;
+std::array<std::atomic<bool>, kDescriptorsLookedAt> openBefore{};
+std::atomic<bool> asking{false};
 
-// How often a wait that a stop may cut short looks for one.
-constexpr auto kStopLookedFor = std::chrono::milliseconds(10);
+void noteStop(int /*signal*/) {
+  stopSignalled = 1;
+  if (!asking) return;
+  for (int descriptor = 0; descriptor < kDescriptorsLookedAt; ++descriptor) {
+    if (!openBefore[static_cast<std::size_t>(descriptor)]) ::shutdown(descriptor, SHUT_RDWR);
+  }
+}
+
+// Marks the descriptors open now; a stop while it lives shuts down the rest.
+class StopEndsNewConnections {
+ public:
+  StopEndsNewConnections() {
+    for (int descriptor = 0; descriptor < kDescriptorsLookedAt; ++descriptor) {
+      openBefore[static_cast<std::size_t>(descriptor)] = ::fcntl(descriptor, F_GETFD) != -1;
+    }
+    asking = true;
+  }
+  StopEndsNewConnections(const StopEndsNewConnections&) = delete;
+  StopEndsNewConnections& operator=(const StopEndsNewConnections&) = delete;
+  ~StopEndsNewConnections() { asking = false; }
+};
 
 }  // namespace
 
@@ -33,18 +58,15 @@ void catchStopSignals() {
 
 bool stopAsked() { return stopSignalled != 0; }
 
+// Asked on this thread: a thread of its own, even one already ended, makes
+// SDL's start milliseconds slower. An XCB connection asks at the lowest
+// cost: the server's answer to its setup is the answer.
 bool displayAnswered() {
-  std::promise<void> answered;
-  std::future<void> answer = answered.get_future();
-  // Left to itself when a stop comes first: it may wait for good.
-  std::thread([answered = std::move(answered)]() mutable {
-    if (Display* display = XOpenDisplay(nullptr)) XCloseDisplay(display);
-    answered.set_value();
-  }).detach();
-  while (answer.wait_for(kStopLookedFor) != std::future_status::ready) {
-    if (stopAsked()) return false;
+  {
+    const StopEndsNewConnections stopEndsIt;
+    xcb_disconnect(xcb_connect(nullptr, nullptr));
   }
-  return true;
+  return !stopAsked();
 }
 
 }  // namespace kestovan::sdl
