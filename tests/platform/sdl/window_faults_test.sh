@@ -68,7 +68,7 @@ start_game() {
 # await_end [SIGNAL]: the game, sent SIGNAL if one is given, ends within 10
 # s with 0.
 await_end() {
-  [ $# = 0 ] || kill -s "$1" "$game_pid"
+  [ $# = 0 ] || kill -s "$1" "$game_pid" 2> /dev/null || true
   if ! within 10 game_gone; then
     failed "the game did not end"
     kill -9 "$game_pid"
@@ -177,8 +177,9 @@ done
 # closed, with 0 and its summary line of a game not begun, no key file left.
 "$silent_display" > "$work/silent" &
 silent_pid=$!
+silent_listens() { [ -s "$work/silent" ]; }
 connections_taken() { [ "$(grep -c '^taken$' "$work/silent")" -ge "$1" ]; }
-within 10 connections_taken 0 || failed "the silent display did not start"
+within 10 silent_listens || failed "the silent display did not start"
 taken=0
 for signal in INT TERM HUP; do
   case_name="SIG$signal while the display never answers"
@@ -188,7 +189,7 @@ for signal in INT TERM HUP; do
   ) &
   game_pid=$!
   taken=$((taken + 1))
-  within 10 connections_taken "$taken" || failed "the game did not connect"
+  within 10 connections_taken "$taken" || failed "the game did not connect: $(cat "$work/err")"
   await_end "$signal"
   [ "$(cat "$work/out")" = "outcome=playing frames=0 ticks=0" ] || failed "printed \"$(cat "$work/out")\""
   [ ! -s "$work/err" ] || failed "said \"$(cat "$work/err")\""
