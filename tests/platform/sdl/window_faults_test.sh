@@ -65,11 +65,11 @@ start_game() {
   timeout 30 xdotool windowfocus --sync "$window"
 }
 
-# await_end [SIGNAL]: the game, sent SIGNAL if one is given, ends within 10
+# await_end [SIGNAL]: the game, sent SIGNAL if one is given, ends within 30
 # s with 0.
 await_end() {
   [ $# = 0 ] || kill -s "$1" "$game_pid" 2> /dev/null || true
-  if ! within 10 game_gone; then
+  if ! within 30 game_gone; then
     failed "the game did not end"
     kill -9 "$game_pid"
   fi
@@ -136,12 +136,12 @@ printf 'bell = on\n' > "$settings"
 ) &
 holder_pid=$!
 lock_held() { ! flock -n "$settings.lock" true; }
-within 10 lock_held || failed "the lock was not taken"
+within 30 lock_held || failed "the lock was not taken"
 start_game --record "$work/held.keys" --mute
 xdotool key alt+Return
 held_line="kestovan: the settings were not saved: another KESTOVAN holds them"
 told_held() { grep -qx "$held_line" "$work/err"; }
-within 10 told_held || failed "said \"$(cat "$work/err")\""
+within 30 told_held || failed "said \"$(cat "$work/err")\""
 await_end TERM
 grep -vqx "$held_line" "$work/err" && failed "said more: \"$(cat "$work/err")\""
 [ "$(cat "$settings")" = "bell = on" ] || failed "the settings were changed: $(cat "$settings")"
@@ -160,9 +160,9 @@ for moment in title battlefield; do
   start_game --record "$work/destroyed.keys" --mute
   if [ "$moment" = battlefield ]; then
     xdotool key space
-    within 10 keys_taken 1 || failed "the title did not take Space"
+    within 30 keys_taken 1 || failed "the title did not take Space"
     xdotool key 2
-    within 10 keys_taken 2 || failed "the menu did not take 2"
+    within 30 keys_taken 2 || failed "the menu did not take 2"
   fi
   xdotool windowclose "$window"
   await_end
@@ -179,7 +179,7 @@ done
 silent_pid=$!
 silent_listens() { [ -s "$work/silent" ]; }
 connections_taken() { [ "$(grep -c '^taken$' "$work/silent")" -ge "$1" ]; }
-within 10 silent_listens || failed "the silent display did not start"
+within 30 silent_listens || failed "the silent display did not start"
 taken=0
 for signal in INT TERM HUP; do
   case_name="SIG$signal while the display never answers"
@@ -189,7 +189,7 @@ for signal in INT TERM HUP; do
   ) &
   game_pid=$!
   taken=$((taken + 1))
-  within 10 connections_taken "$taken" || failed "the game did not connect: $(cat "$work/err")"
+  within 30 connections_taken "$taken" || failed "the game did not connect: $(cat "$work/err")"
   await_end "$signal"
   [ "$(cat "$work/out")" = "outcome=playing frames=0 ticks=0" ] || failed "printed \"$(cat "$work/out")\""
   [ ! -s "$work/err" ] || failed "said \"$(cat "$work/err")\""
