@@ -3,7 +3,7 @@
 # below it, from the bottom up:
 #   platform/fonts <- platform/screen <- platform/shared, platform/files
 #   <- platform/headless <- platform/recording <- platform/sdl, platform/web
-#   <- core <- effects, scene <- catapult, tanks <- game <- programs
+#   <- core <- effects, scene <- catapult, tanks <- game, words <- programs
 #
 #   include_layers_test.sh SOURCE_ROOT
 set -eu
@@ -20,7 +20,7 @@ rank() {
     core) echo 6 ;;
     effects | scene) echo 7 ;;
     catapult | tanks) echo 8 ;;
-    game) echo 9 ;;
+    game | words) echo 9 ;;
     programs) echo 10 ;;
     *) echo 99 ;;
   esac

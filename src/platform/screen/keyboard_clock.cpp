@@ -23,6 +23,7 @@ std::string addressOf(const CallSite& site) {
 }  // namespace
 
 void Screen::tellWaiting(KeyWait wait) {
+  if (keyboardWatcher_ != nullptr) keyboardWatcher_->waiting(wait, *this);
   if (toldWait_ == wait) return;
   toldWait_ = wait;
   device_.waitingFor(wait);

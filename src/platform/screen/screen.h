@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <span>
@@ -46,17 +47,43 @@ struct ProgramEnded {
   std::string fault;  // the error stop's message; empty after endProgram
 };
 
+class Screen;
+
 // Told of what the program takes from the keyboard, for a recording of the
-// keys that plays the run again. Called inside the Screen's operations; it
-// may end the run by throwing, as a device may.
+// keys that plays the run again, and of what it waits for, for the words
+// that tell the screen. Called inside the Screen's operations; it may end the
+// run by throwing, as a device may.
 class KeyboardWatcher {
  public:
   virtual ~KeyboardWatcher() = default;
   // The program took the oldest waiting key out of the keyboard buffer.
-  virtual void keyTaken(Key key) = 0;
+  virtual void keyTaken(Key /*key*/) {}
   // A timed wait (sleepSeconds) ended early: a key or Shift, Ctrl or Alt was
   // pressed.
-  virtual void waitCutShort() = 0;
+  virtual void waitCutShort() {}
+  // The program begins to wait for `wait`, or reads a key without waiting
+  // (each time it does), with the screen as it stands; the watcher only
+  // reads it.
+  virtual void waiting(KeyWait /*wait*/, const Screen& /*screen*/) {}
+};
+
+// Tells each of several keyboard watchers in turn, in the order given.
+class KeyboardWatchers final : public KeyboardWatcher {
+ public:
+  KeyboardWatchers(std::initializer_list<KeyboardWatcher*> watchers) : watchers_(watchers) {}
+
+  void keyTaken(Key key) override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->keyTaken(key);
+  }
+  void waitCutShort() override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->waitCutShort();
+  }
+  void waiting(KeyWait wait, const Screen& screen) override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->waiting(wait, screen);
+  }
+
+ private:
+  std::vector<KeyboardWatcher*> watchers_;
 };
 
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
