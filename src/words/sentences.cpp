@@ -85,7 +85,7 @@ std::string prompt(ShotNumber number) {
     case ShotNumber::Angle:
       return "Angle: a whole number of degrees, 10 to 180";
     case ShotNumber::Velocity:
-      return "Velocity: a whole number, 0 to 100";
+      return "Velocity: a number, 0 to 100";
   }
   return {};
 }

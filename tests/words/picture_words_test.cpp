@@ -49,7 +49,7 @@ const Told kTitle = screen(
     Cut::Yes);
 const Told kMenu = screen("KESTOVAN MAIN MENU\n1. INSTRUCTIONS\n2. JUST PLAY GAME", Cut::Yes);
 const Told kAngle = picture("Angle: a whole number of degrees, 10 to 180");
-const Told kVelocity = picture("Velocity: a whole number, 0 to 100", Cut::Yes);
+const Told kVelocity = picture("Velocity: a number, 0 to 100", Cut::Yes);
 
 // The battlefield drawn: the red castle's distance, and the first tank's,
 // which leaves 12 pixels left of the castle and rolls half a pixel at once.
