@@ -2,7 +2,8 @@
 # Every source file includes only headers of its own folder or of a folder
 # below it, from the bottom up:
 #   platform/fonts <- platform/screen <- platform/shared, platform/files
-#   <- platform/headless <- platform/recording <- platform/sdl, platform/web
+#   <- platform/headless <- platform/recording <- platform/sdl, platform/web,
+#   platform/speech
 #   <- core <- effects, scene <- catapult, tanks <- game, words <- programs
 #
 #   include_layers_test.sh SOURCE_ROOT
@@ -16,7 +17,7 @@ rank() {
     platform/shared | platform/files) echo 2 ;;
     platform/headless) echo 3 ;;
     platform/recording) echo 4 ;;
-    platform/sdl | platform/web) echo 5 ;;
+    platform/sdl | platform/web | platform/speech) echo 5 ;;
     core) echo 6 ;;
     effects | scene) echo 7 ;;
     catapult | tanks) echo 8 ;;

@@ -103,6 +103,14 @@ export function factsOfState(text, state) {
   return facts;
 }
 
+// A "state" line of told_game read into its numbers.
+function stateOf(line) {
+  return Object.fromEntries(line.split(' ').slice(1).map((pair) => {
+    const [name, value] = pair.split('=');
+    return [name, Number(value)];
+  }));
+}
+
 // The player: hears each thing told with the facts read from it, answers
 // with the keys it presses (key file names).
 export class Player {
@@ -186,12 +194,31 @@ export class Player {
   }
 }
 
+// The state of the page's game as it stands, for the player given the
+// positions: the keys the page took, at their ticks, played again headless
+// by told_game --state up to the tick last painted.
+async function pageState(page, start, toldGame) {
+  const {keys, tick} = await page.evaluate(() => ({keys: Module.kestovan.keys, tick: Module.kestovan.paints.at(-1).tick}));
+  const lines = keys.map((key) => `${key.tick} ${key.kind !== 'key' ? 'Modifier' : key.character !== 0
+                                                                        ? `Char:${key.character}` : `Scan:${key.scanCode}`}`);
+  const line = await new Promise((resolve, reject) => {
+    const run = spawn(toldGame, ['--state', start, String(tick + 1)], {stdio: ['pipe', 'pipe', 'inherit']});
+    let text = '';
+    run.stdout.on('data', (data) => { text += data; });
+    run.on('error', reject);
+    run.on('close', () => resolve(text.trim()));
+    run.stdin.end(lines.join('\n') + '\n');
+  });
+  return stateOf(line);
+}
+
 // One game in the page open in `page` (puppeteer's) at `address`, from the
 // time of day `start`, heard as a screen reader hears the page's live
 // region: each text of the region that is new or changed since it last
-// looked, in the accessibility tree. {outcome, shots}, the outcome from the
-// page's summary line.
-export async function playInPage(page, address, start) {
+// looked, in the accessibility tree. Given `positions` (told_game's file),
+// the player reads the positions from the game's state instead.
+// {outcome, shots}, the outcome from the page's summary line.
+export async function playInPage(page, address, start, {positions = null} = {}) {
   const keyNames = {Space: 'Space', Enter: 'Enter', Esc: 'Escape', F1: 'F1', '.': 'Period', '-': 'Minus'};
   await page.goto(`${address}index.html?start=${start}`);
   await page.waitForFunction(() => window.Module && Module.kestovan && Module.kestovan.paints.length > 0,
@@ -211,7 +238,8 @@ export async function playInPage(page, address, start) {
     const changed = texts.filter((text, index) => heard[index] !== text);
     heard = texts;
     for (const text of changed) {
-      for (const key of player.hear(text, factsOfWords(text))) {
+      const facts = positions ? factsOfState(text, await pageState(page, start, positions)) : factsOfWords(text);
+      for (const key of player.hear(text, facts)) {
         await page.keyboard.press(keyNames[key] ?? (/^\d$/.test(key) ? `Digit${key}` : key));
       }
     }
@@ -232,11 +260,7 @@ export function playHeadless(toldGame, start, {positions = false} = {}) {
         heard = line.split(' ').slice(3).join(' ');
         if (!positions) answer(heard, factsOfWords(heard));
       } else if (line.startsWith('state ')) {
-        const state = Object.fromEntries(line.split(' ').slice(1).map((pair) => {
-          const [name, value] = pair.split('=');
-          return [name, Number(value)];
-        }));
-        answer(heard, factsOfState(heard, state));
+        answer(heard, factsOfState(heard, stateOf(line)));
       } else if (line.startsWith('outcome=')) {
         resolve({outcome: /^outcome=(\w+)/.exec(line)[1], shots: player.shots});
       }
