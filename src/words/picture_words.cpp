@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/battlefield_layout.h"
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/shared/screen_words.h"
 #include "words/sentences.h"
 

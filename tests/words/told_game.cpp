@@ -34,7 +34,7 @@
 #include "platform/recording/key_names.h"
 #include "platform/recording/key_schedule.h"
 #include "platform/recording/time_of_day.h"
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "words/picture_words.h"
 
 namespace kestovan {
