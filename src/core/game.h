@@ -48,10 +48,11 @@ class GameWatcher {
   virtual void shotEnded(ShotEnd /*end*/, const GameState& /*state*/) {}
 };
 
-// Tells each of several watchers in turn, in the order given.
+// Tells each of several watchers in turn, in the order given; a null one is
+// left out.
 class GameWatchers final : public GameWatcher {
  public:
-  GameWatchers(std::initializer_list<GameWatcher*> watchers) : watchers_(watchers) {}
+  GameWatchers(std::initializer_list<GameWatcher*> watchers) : watchers_(givenWatchers(watchers)) {}
 
   void frameEnded(const GameState& state) override {
     for (GameWatcher* watcher : watchers_) watcher->frameEnded(state);

@@ -30,11 +30,11 @@
 
 #include "game/program.h"
 #include "game/run_summary.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/headless/headless_device.h"
 #include "platform/recording/key_names.h"
 #include "platform/recording/key_schedule.h"
 #include "platform/recording/time_of_day.h"
-#include "platform/ascii/ascii_text.h"
 #include "words/picture_words.h"
 
 namespace kestovan {

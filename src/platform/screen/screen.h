@@ -77,10 +77,21 @@ class KeyboardWatcher {
   virtual void waiting(KeyWait /*wait*/, const Screen& /*screen*/) {}
 };
 
-// Tells each of several keyboard watchers in turn, in the order given.
+// The watchers given, in their order, without the null ones.
+template <typename Watcher>
+std::vector<Watcher*> givenWatchers(std::initializer_list<Watcher*> watchers) {
+  std::vector<Watcher*> given;
+  for (Watcher* watcher : watchers) {
+    if (watcher != nullptr) given.push_back(watcher);
+  }
+  return given;
+}
+
+// Tells each of several keyboard watchers in turn, in the order given; a
+// null one is left out.
 class KeyboardWatchers final : public KeyboardWatcher {
  public:
-  KeyboardWatchers(std::initializer_list<KeyboardWatcher*> watchers) : watchers_(watchers) {}
+  KeyboardWatchers(std::initializer_list<KeyboardWatcher*> watchers) : watchers_(givenWatchers(watchers)) {}
 
   void keyTaken(Key key) override {
     for (KeyboardWatcher* watcher : watchers_) watcher->keyTaken(key);
