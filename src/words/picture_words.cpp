@@ -60,6 +60,7 @@ void PictureWords::frameEnded(const GameState& state) {
     tell(sentences::tankDistance(state));
   }
   if (state.outcome == kLost && outcome_ != kLost) tell("the blue castle is destroyed");
+  if (state.outcome == kQuit && outcome_ != kQuit) tell("you quit the game");
   outcome_ = state.outcome;
 }
 

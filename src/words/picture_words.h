@@ -35,7 +35,8 @@ struct Told {
 // sent, and once when it comes within twice the death ray's reach; at F1 the
 // wind, the tank's distance and the prompts with what they take, a number
 // asked again and "Redo from start" with why; where each shot ended; the
-// death ray, the lost castle, the endings' words and the melting picture.
+// death ray, the lost castle, the endings' words, the melting picture and a
+// quit.
 //
 // It watches the game (as its GameWatcher) and the Screen (as its
 // KeyboardWatcher, for the waits and the text) and only reads them: nothing

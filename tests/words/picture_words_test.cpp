@@ -48,6 +48,29 @@ const Told kTitle = screen(
     "Press any key to continue . . .",
     Cut::Yes);
 const Told kMenu = screen("KESTOVAN MAIN MENU\n1. INSTRUCTIONS\n2. JUST PLAY GAME", Cut::Yes);
+const Told kInstructions = screen(
+    "ORLEMBA KESTOVAN, by Mirek Haldane.\n"
+    "You play the part of the blue castle.  You've been attacked by\n"
+    "the red castle, who has started sending robotic tanks equipped with\n"
+    "a short range death ray at you.  Fortunately, you've been hard at work\n"
+    "on your own secret weapon, a powerful catapult that can launch rocks\n"
+    "all the way to the other side of the screen.\n"
+    "How to play:\n"
+    "A tank will start coming at you as soon as the game begins.  If the\n"
+    "red castle is fairly close, then you should shoot the tank first.\n"
+    "Every time you blow up a tank, the red castle sends another one,\n"
+    "so sooner or later, you'll have to hit the castle.  To fire, press\n"
+    "F1, and type in the angle (10-180) and velocity (0-100) you want.  Be\n"
+    "sure to take the wind into account.  If the tank gets close enough,\n"
+    "then you're toast.\n"
+    "Thanks to Ilse Varga, who drew the castles and the tanks and then spent a\n"
+    "great many evenings losing to them; to Tomas Brenner, who found the rocks\n"
+    "that flew through the ground and the tanks that never stopped coming; and\n"
+    "to the players of the Thursday evening club,\n"
+    "who tested every version and were never short of sound advice.  And\n"
+    "thank you, reader, for playing too.\n"
+    "Press any key to continue . . .",
+    Cut::Yes);
 const Told kAngle = picture("Angle: a whole number of degrees, 10 to 180");
 const Told kVelocity = picture("Velocity: a number, 0 to 100", Cut::Yes);
 
@@ -59,7 +82,7 @@ std::vector<Told> battlefield(int redCastleDistance, int tankDistance) {
           picture("a tank leaves the red castle, " + std::to_string(tankDistance) + " pixels away")};
 }
 
-std::vector<Told> joined(std::vector<std::vector<Told>> parts) {
+std::vector<Told> joined(const std::vector<std::vector<Told>>& parts) {
   std::vector<Told> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
@@ -89,9 +112,9 @@ TEST_P(RecordedGameWordsTest, TellsWhatASightedPlayerSees) {
   EXPECT_EQ(log.told, GetParam().told);
 }
 
-// The games' red castles stand at 285, 259 and 192 (their traces say), and
-// their wind lines read "wind: 7.773993 ->", "wind: 1.769392 ->" and
-// "wind: 5.434363 ->".
+// The games' red castles stand at 285, 259, 192 and 205 (their traces say),
+// and their wind lines read "wind: 7.773993 ->", "wind: 1.769392 ->",
+// "wind: 5.434363 ->" and "wind: -1.971381 <-".
 INSTANTIATE_TEST_SUITE_P(
     Games, RecordedGameWordsTest,
     ::testing::Values(
@@ -121,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                               picture("-5 is out of range", Cut::Yes), picture(kVelocity.text),
                               picture("the tank is 120 pixels away"), picture("off the screen to the right"),
                               picture("the tank fires its death ray"), picture("the blue castle is destroyed"),
-                              screen("you lose\nthe end"), picture("the picture melts away; Esc ends it")}})}),
+                              screen("you lose\nthe end"), picture("the picture melts away; Esc ends it")}})},
+        // The instructions on the way in, then Esc while a rock flies.
+        RecordedGame{"InstructionsAndAQuit", "instructions-and-a-burst.keys", "18:45:00.00",
+                     joined({{kTitle, kMenu, kInstructions},
+                             battlefield(190, 177),
+                             {picture("wind 2.0 to the left", Cut::Yes), picture("the tank is 171 pixels away"), kAngle,
+                              kVelocity, picture("you quit the game")}})}),
     CaseName{});
 
 // --- Where a shot ends ---

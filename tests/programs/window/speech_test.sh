@@ -91,7 +91,7 @@ play spoken_for_one_run --speak
 heard
 
 echo 'speech = on' > "$XDG_CONFIG_HOME/kestovan/kestovan.conf"
-play spoken_as_kept --speed 2
+play spoken_as_kept
 heard
 
 echo 'speech = off' > "$XDG_CONFIG_HOME/kestovan/kestovan.conf"
