@@ -12,15 +12,6 @@ namespace kestovan {
 
 namespace {
 
-// What a row shows, its lines and blocks as blanks.
-std::string readableRow(const Screen& screen, int row) {
-  std::string text = screen.textRow(row);
-  for (char& c : text) {
-    if (!isPrintableAscii(c)) c = ' ';
-  }
-  return text;
-}
-
 // What a row shows now that it did not before: from the first character that
 // changed to the last, without the blanks at its ends.
 std::string_view changeOf(std::string_view before, std::string_view now) {
@@ -119,7 +110,8 @@ void PictureWords::waiting(KeyWait wait, const Screen& screen) {
 // sentences above tell the rest.
 void PictureWords::screenLooked(KeyWait wait, const Screen& screen) {
   std::array<std::string, kTextRows> rows;
-  for (int row = 1; row <= kTextRows; ++row) rows[static_cast<std::size_t>(row - 1)] = readableRow(screen, row);
+  for (int row = 1; row <= kTextRows; ++row)
+    rows[static_cast<std::size_t>(row - 1)] = readableRow(screen.picture(), row);
   if (screen.mode() == DisplayMode::Text) {
     std::string words = screenWords(screen.picture());
     if (words != textScreenWords_ && !words.empty()) tell(words, WordsOf::ScreenText, Cut::Yes);
