@@ -11,15 +11,11 @@
 # Every step waits for what it needs to see, within a bound of its own.
 # Exits 77 (skipped) when xdotool is missing.
 set -eu
+command -v xdotool > /dev/null || { echo "window_faults_test.sh: xdotool is missing: skipped" && exit 77; }
 
 game=$1
 memory_limit_kb=$2
 silent_display=$3
-if ! command -v xdotool > /dev/null; then
-  echo "window_faults_test.sh: xdotool is missing: skipped"
-  exit 77
-fi
-
 work=$(mktemp -d)
 game_pid=
 holder_pid=
