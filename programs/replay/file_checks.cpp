@@ -115,11 +115,8 @@ void checkRoles(const std::vector<NamedFile>& files) {
 
 void nameStandardOutputAsSuch(CommandLine& commandLine) {
   ReplaySettings& settings = commandLine.settings;
-  const std::optional<FileIdentity> output = identityOfOpenFile(kStandardOutput);
-  if (!output) return;
   for (auto* path : {&settings.tracePath, &settings.finalPicturePath, &settings.gifPath}) {
-    if (!*path || **path == kStandardStream) continue;
-    if (identityOfFile(**path) == output) *path = std::string(kStandardStream);
+    if (*path && namesStandardOutput(**path)) *path = std::string(kStandardStream);
   }
 }
 

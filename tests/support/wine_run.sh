@@ -4,11 +4,12 @@
 #
 #   wine_run.sh WINE64 WINEPREFIX PROGRAM [ARGUMENT...]
 #
-# Now and then wine 8 on Debian 12's C library fails its own exit after the
-# program has ended, whatever the program did: "Inconsistency detected by
-# ld.so: dl-fini.c" and the status 127. Such a run is made once more, from
-# the same standard input, and only the output of the run that ended is
-# passed on.
+# Now and then, on a loaded machine, wine 8 on Debian 12's C library fails
+# its own exit after the program has ended, whatever the program did
+# ("Inconsistency detected by ld.so: dl-fini.c" and the status 127), or fails
+# without a word before the program has begun. Such a run is made once more,
+# from the same standard input, and only the output of the run that ended is
+# passed on. (Every program tested here says something when it fails.)
 set -u
 wine64=$1
 WINEPREFIX=$2
@@ -26,7 +27,10 @@ fi
 for run in 1 2; do
   status=0
   "$wine64" "$@" < "$work/in" > "$work/out" 2> "$work/err" || status=$?
-  [ "$status" = 127 ] && grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$work/err" && [ "$run" = 1 ] || break
+  [ "$status" != 0 ] && [ "$run" = 1 ] || break
+  [ "$status" = 127 ] && grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$work/err" && continue
+  [ -s "$work/out" ] || [ -s "$work/err" ] || continue
+  break
 done
 cat "$work/out"
 cat "$work/err" >&2

@@ -79,6 +79,28 @@ std::string problemWithOpenedFile(int descriptor, bool& device) {
   return {};
 }
 
+// A new file for the lines of `name` that its name no longer leads to:
+// "game-kept.keys" beside "game.keys", else "game-kept-2.keys", and so on,
+// never a file that is there already. Its descriptor and `keptName`, or -1
+// and errno.
+int makeKeptFileBeside(const std::string& name, std::string& keptName) {
+  const std::filesystem::path path = pathFromText(name);
+  const std::string stem = textOfPath(path.parent_path() / path.stem());
+  const std::string extension = textOfPath(path.extension());
+  for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+    keptName = stem + "-kept" + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension;
+    const int kept = openFile(pathFromText(keptName), OpenFor::WritingNew);
+    if (kept >= 0 || errno != EEXIST) return kept;
+  }
+  return -1;
+}
+
+[[noreturn]] void failAsLost(const std::string& name, int error) {
+  throw FileWriteError(
+      cannotWrite(name, std::string("it was removed or replaced while written, and no file beside it could be made: ") +
+                            std::strerror(error)));
+}
+
 }  // namespace
 
 std::string problemUnlessRegularFile(int descriptor) {
@@ -206,7 +228,7 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target)
   // A second writer is refused before it changes anything; the file stays
   // the first one's, even if this one made it.
   if (problem.empty() && !device_) {
-    if (const Locked locked = lockFile(descriptor_, LockWait::Never); locked != Locked::Yes) {
+    if (const Locked locked = lockFile(descriptor_); locked != Locked::Yes) {
       problem = locked == Locked::HeldElsewhere ? "another program is writing it" : std::strerror(errno);
       made_ = false;
     }
@@ -218,25 +240,68 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target)
   }
 }
 
+LineByLineFile::LineByLineFile(StandardOutput)
+    : name_("standard output"), descriptor_(kStandardOutput), device_(true), standardOutput_(true) {
+  if (kindOfOpenFile(descriptor_) != FileKind::Regular) return;
+  if (const Locked locked = lockFile(descriptor_); locked != Locked::Yes) {
+    throw FileWriteError(
+        cannotWrite(name_, locked == Locked::HeldElsewhere ? "another program is writing it" : std::strerror(errno)));
+  }
+}
+
 LineByLineFile::~LineByLineFile() {
+  // Standard output stays open, and the shell may keep it: its lock goes.
+  if (standardOutput_) {
+    unlockFile(descriptor_);
+    return;
+  }
+  const bool unused = made_ && lines_.empty() && nameLeadsToTheFile();
   // Closed first: Windows removes no file that is open.
   if (descriptor_ >= 0) closeFile(descriptor_);
-  if (made_ && length_ == 0) removeFile(target_);
+  if (unused) removeFile(target_);
 }
 
 void LineByLineFile::start() {
   if (const int error = device_ ? 0 : truncateFile(descriptor_, 0)) failWithErrno(name_, error);
-  length_ = 0;
+  lines_.clear();
 }
 
 void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (const int truncated = device_ ? 0 : truncateFile(descriptor_, length_)) failWithErrno(name_, truncated);
+    if (const int truncated = device_ ? 0 : truncateFile(descriptor_, lines_.size())) failWithErrno(name_, truncated);
     failWithErrno(name_, error);
   }
-  length_ += whole.size();
+  lines_ += whole;
+  if (!device_ && !keptIn_ && !nameLeadsToTheFile()) keepBeside();
+}
+
+bool LineByLineFile::nameLeadsToTheFile() const {
+  const std::optional<FileIdentity> written = identityOfOpenFile(descriptor_);
+  return written && identityOfFile(pathFromText(name_)) == written;
+}
+
+void LineByLineFile::keepBeside() {
+  std::string keptName;
+  const int kept = makeKeptFileBeside(name_, keptName);
+  if (kept < 0) failAsLost(name_, errno);
+  if (const int error = writeToDescriptor(kept, lines_)) {
+    closeFile(kept);
+    removeFile(pathFromText(keptName));
+    failAsLost(name_, error);
+  }
+  lockFile(kept);  // made new: nobody else holds it
+  closeFile(descriptor_);
+  descriptor_ = kept;
+  target_ = pathFromText(keptName);
+  made_ = true;
+  keptIn_ = keptName;
+}
+
+bool namesStandardOutput(const std::filesystem::path& path) {
+  const std::optional<FileIdentity> output = identityOfOpenFile(kStandardOutput);
+  return output && identityOfFile(path) == output;
 }
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {

@@ -12,8 +12,8 @@
 #include "platform/screen/picture_render.h"
 #include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
+#include "platform/sdl/stop_signals.h"
 #include "platform/sdl/x11_errors.h"
-#include "platform/system/hang_up.h"
 #include "platform/system/local_time.h"
 
 namespace kestovan::sdl {
@@ -83,10 +83,13 @@ std::tm localTimeNow() { return localTimeAt(std::time(nullptr)); }
 
 SdlVideo::SdlVideo() {
   const bool driverChosen = isSet("SDL_VIDEODRIVER");
-  if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+  if (!driverChosen && !displayServerNamed()) {
     throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
+  catchStopSignals();
   letMessagesToGoneWindowsPass();
+  const std::string_view driver = driverChosen ? std::getenv("SDL_VIDEODRIVER") : "";
+  if ((driver.empty() || driver == "x11") && isSet("DISPLAY") && !displayAnswered()) throw WindowClosed{};
   std::optional<DisplayUnavailable> failure;
   {
     const QuietStandardError quiet;
@@ -102,9 +105,6 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw *failure;
   }
-  // SDL takes SIGINT and SIGTERM as a close, and leaves SIGHUP to the
-  // system's default, an end without a word.
-  noteHangUps();
 }
 
 SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
@@ -117,6 +117,7 @@ SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
+  watchForDestruction(window_.get());
 }
 
 SdlDevice::~SdlDevice() {
@@ -157,7 +158,7 @@ void SdlDevice::pumpEvents() {
   lastPump_ = MonotonicClock::now();
   SDL_PumpEvents();
   // A close or a signal to stop goes before everything that waits with it.
-  if (hangUpNoted() || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
+  if (stopAsked() || watchedWindowGone() || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
   // Taken from the queue as they are: SDL_PollEvent would ask the X server
   // again for each.
   SDL_Event event;
@@ -169,6 +170,9 @@ void SdlDevice::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       throw WindowClosed{};
+    case SDL_SYSWMEVENT:
+      if (tellsWatchedWindowGone(event)) throw WindowClosed{};
+      break;
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
       break;

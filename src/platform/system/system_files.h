@@ -81,11 +81,14 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 // errno for a failure, else 0.
 int removeFile(const std::filesystem::path& file);
 
-enum class LockWait : std::uint8_t { Never, UntilFree };
 enum class Locked : std::uint8_t { Yes, HeldElsewhere, Failed };
-// An advisory lock on the whole of an open file, held until it is closed, by
-// this program or another; Failed leaves errno set.
-Locked lockFile(int descriptor, LockWait wait);
+// An advisory lock on the whole of an open file, held until it is closed or
+// let go of, taken at once or not at all: HeldElsewhere when this program or
+// another holds it through another descriptor; Failed leaves errno set.
+Locked lockFile(int descriptor);
+
+// Lets go of the lock that lockFile() took.
+void unlockFile(int descriptor);
 
 // Whether a descriptor is open.
 bool isOpen(int descriptor);

@@ -106,15 +106,16 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 
 int removeFile(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0 ? 0 : errno; }
 
-Locked lockFile(int descriptor, LockWait wait) {
-  const int operation = wait == LockWait::Never ? LOCK_EX | LOCK_NB : LOCK_EX;
+Locked lockFile(int descriptor) {
   int result = 0;
   do {
-    result = ::flock(descriptor, operation);
+    result = ::flock(descriptor, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   if (result == 0) return Locked::Yes;
   return errno == EWOULDBLOCK ? Locked::HeldElsewhere : Locked::Failed;
 }
+
+void unlockFile(int descriptor) { ::flock(descriptor, LOCK_UN); }
 
 bool isOpen(int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF; }
 

@@ -166,17 +166,24 @@ int replaceFile(const std::filesystem::path& from, const std::filesystem::path& 
 
 int removeFile(const std::filesystem::path& file) { return ::_wunlink(file.c_str()) == 0 ? 0 : errno; }
 
-Locked lockFile(int descriptor, LockWait wait) {
+Locked lockFile(int descriptor) {
   const HANDLE handle = handleOf(descriptor);
   OVERLAPPED where{};
   where.Offset = kLockedByteLow;
   where.OffsetHigh = kLockedByteHigh;
-  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait == LockWait::Never ? LOCKFILE_FAIL_IMMEDIATELY : 0);
-  if (handle != INVALID_HANDLE_VALUE && LockFileEx(handle, flags, 0, 1, 0, &where) != 0) return Locked::Yes;
+  constexpr DWORD kFlags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  if (handle != INVALID_HANDLE_VALUE && LockFileEx(handle, kFlags, 0, 1, 0, &where) != 0) return Locked::Yes;
   const DWORD error = GetLastError();
   if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return Locked::HeldElsewhere;
   errno = errnoOf(error);
   return Locked::Failed;
+}
+
+void unlockFile(int descriptor) {
+  OVERLAPPED where{};
+  where.Offset = kLockedByteLow;
+  where.OffsetHigh = kLockedByteHigh;
+  UnlockFileEx(handleOf(descriptor), 0, 1, 0, &where);
 }
 
 bool isOpen(int descriptor) { return ::_get_osfhandle(descriptor) != -1; }

@@ -108,8 +108,8 @@ TEST_F(SystemFilesTest, ReplacingAFileTakesItsPlaceInOneStep) {
 TEST_F(SystemFilesTest, ASecondLockOfAFileIsHeldOff) {
   const Opened first(folder / "game.keys", OpenFor::ReadingAndWriting);
   const Opened second(folder / "game.keys", OpenFor::ReadingAndWriting);
-  EXPECT_EQ(lockFile(first.descriptor(), LockWait::Never), Locked::Yes);
-  EXPECT_EQ(lockFile(second.descriptor(), LockWait::Never), Locked::HeldElsewhere);
+  EXPECT_EQ(lockFile(first.descriptor()), Locked::Yes);
+  EXPECT_EQ(lockFile(second.descriptor()), Locked::HeldElsewhere);
   // The lock keeps out lockers, not readers.
   writeFile(folder / "game.keys", "0 Esc\n");
   EXPECT_EQ(contentsOf(folder / "game.keys"), "0 Esc\n");

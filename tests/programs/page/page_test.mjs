@@ -26,6 +26,10 @@ const keyFiles = {
   'a-recording.keys': 'start 08:15:00.00\n1 Space\n3 2\n30 F1 "60" Enter "70" Enter\n60 Esc\n',
 };
 
+// The recording again, in the line ends of other systems.
+keyFiles['a-recording-cr-lf.keys'] = keyFiles['a-recording.keys'].replaceAll('\n', '\r\n');
+keyFiles['a-recording-cr.keys'] = keyFiles['a-recording.keys'].replaceAll('\n', '\r');
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let session;
@@ -180,6 +184,17 @@ test('play= of a recording starts at its start line', async () => {
   await waitFor(() => Module.kestovan.ended !== null);
   await expectHeadlessPicture('the last picture of the recorded game', '08:15:00.00');
 });
+
+for (const lineEnds of ['cr-lf', 'cr']) {
+  test(`play= of a recording of ${lineEnds} line ends plays its game`, async () => {
+    await open(`play=a-recording-${lineEnds}.keys`);
+    await waitFor(() => Module.kestovan.ended !== null);
+    const keys = await page.evaluate(() => Module.kestovan.keys.map((k) => [k.tick, k.character, k.scanCode]));
+    assert.deepEqual(keys, [[1, 32, 57], [3, 50, 0], [30, 0, 59], [30, 54, 0], [30, 48, 0], [30, 13, 28], [30, 55, 0],
+                            [30, 48, 0], [30, 13, 28], [60, 27, 1]]);
+    await expectHeadlessPicture('the last picture of the recorded game', '08:15:00.00');
+  });
+}
 
 test('the error stop ends the game too, and the page says so', async () => {
   await open(`start=${start}&play=a-break.keys`);

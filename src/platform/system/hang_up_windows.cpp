@@ -1,9 +1,0 @@
-#include "platform/system/hang_up.h"
-
-namespace kestovan {
-
-void noteHangUps() {}
-
-bool hangUpNoted() { return false; }
-
-}  // namespace kestovan
