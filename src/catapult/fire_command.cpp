@@ -46,11 +46,10 @@ struct NumberEntry {
   std::int16_t row;
   std::string_view prompt;
   std::int16_t column;
-  float lowest;
-  float highest;
+  NumberRange range;
 };
-constexpr NumberEntry kAngleEntry{2, "Angle:   ", 7, 10, 180};
-constexpr NumberEntry kVelocityEntry{3, "Velocity:   ", 10, 0, 100};
+constexpr NumberEntry kAngleEntry{2, "Angle:   ", 7, {10, 180}};
+constexpr NumberEntry kVelocityEntry{3, "Velocity:   ", 10, {0, 100}};
 constexpr std::string_view kEntryBlank = "    ";
 
 void askNumber(Screen& screen, const NumberEntry& entry, float& value) {
@@ -60,8 +59,8 @@ void askNumber(Screen& screen, const NumberEntry& entry, float& value) {
     screen.locate(entry.row, entry.column);
     screen.printText(kEntryBlank, LineEnd::No);
     screen.locate(entry.row, entry.column);
-    value = screen.readNumberLine();
-  } while (!(value >= entry.lowest && value <= entry.highest));
+    value = screen.readNumberLine(entry.range);
+  } while (!(value >= entry.range.lowest && value <= entry.range.highest));
 }
 
 // The ten-digit value the launch has always used, not pi to full precision.

@@ -191,14 +191,20 @@ class Screen {
   // Reads a typed line at the cursor with the line editor (Enter ends it) and
   // returns it as a number. A line that is no number gets "Redo from start"
   // (after "Overflow" when it is out of a single's range) and is read again.
-  // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does.
-  float readNumberLine();
+  // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does. `accepted`
+  // changes nothing of the entry: it tells the device which numbers the
+  // caller takes.
+  float readNumberLine(NumberRange accepted = {});
 
   // --- Keyboard, clock, random numbers and ending (keyboard_clock.cpp) ---
 
   // The oldest waiting key: "" when none waits (at once), one character for an
   // ordinary key, or character 0 followed by the scan code for an extended key.
   std::string readKey();
+  // The same, telling the device that the program waits for `wait` rather
+  // than the menu's choice (the text screen) or the battlefield's keys (the
+  // graphics screen).
+  std::string readKey(KeyWait wait);
 
   // Seconds since midnight of the DOS time of day (hundredths, stepping by 5
   // or 6 at each timer tick), rounded to a single.
@@ -346,7 +352,7 @@ class Screen {
 
   // Keyboard and clock.
   // Tells the device what the program waits for, when that changed.
-  void tellWaiting(KeyWait wait);
+  void tellWaiting(KeyWait wait, NumberRange numbers = {});
   std::optional<KeyWait> toldWait_;
   void pollDevice();
   bool pumpInput();
