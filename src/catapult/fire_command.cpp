@@ -52,6 +52,10 @@ constexpr NumberEntry kAngleEntry{2, "Angle:   ", 7, {10, 180}};
 constexpr NumberEntry kVelocityEntry{3, "Velocity:   ", 10, {0, 100}};
 constexpr std::string_view kEntryBlank = "    ";
 
+bool takes(NumberRange range, float value) {
+  return value >= static_cast<float>(range.lowest) && value <= static_cast<float>(range.highest);
+}
+
 void askNumber(Screen& screen, const NumberEntry& entry, float& value) {
   screen.locate(entry.row, 1);
   screen.printText(entry.prompt, LineEnd::Yes);
@@ -60,7 +64,7 @@ void askNumber(Screen& screen, const NumberEntry& entry, float& value) {
     screen.printText(kEntryBlank, LineEnd::No);
     screen.locate(entry.row, entry.column);
     value = screen.readNumberLine(entry.range);
-  } while (!(value >= entry.range.lowest && value <= entry.range.highest));
+  } while (!takes(entry.range, value));
 }
 
 // The ten-digit value the launch has always used, not pi to full precision.
