@@ -257,8 +257,10 @@ var KestovanKeys = (function () {
     render();
     tellEnded(how, reason, summary, keyFile);
   };
+  // A watched game watched again waits anew.
   Module.onKestovanWaiting = function (newWait) {
     wait = newWait;
+    ended = false;
     if (wait === 'menu') chosen = '1';
     asking = false;
     paused = false;

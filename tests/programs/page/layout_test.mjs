@@ -5,7 +5,8 @@
 // and a whole game watched, the picture's box is taken at every wait and at
 // every frame, and never moves by a pixel; nothing scrolls; the keys follow
 // each wait; the ending covers none of the picture; the game played replays
-// by kestovan-replay to the page's summary.
+// by kestovan-replay to the page's summary. And the Watch list on the screen
+// at each size.
 //
 //   node layout_test.mjs PAGE_FOLDER KESTOVAN_REPLAY
 import assert from 'node:assert/strict';
@@ -56,7 +57,7 @@ let page;
 // each wait offered; and any moment that showed an empty keys panel, or
 // keys while a game is watched.
 function lookAtTheLayout() {
-  const seen = {pictures: [], scrolled: [], offered: [], emptyPanels: 0, keysWhileWatching: 0};
+  const seen = {pictures: [], scrolled: [], offered: [], emptyPanels: 0, keysWhileWatching: 0, hintsOnTouch: 0};
   window.seen = seen;
   const texts = (selector) => Array.from(document.querySelectorAll(selector),
                                          (element) => element.getAttribute('aria-label') ?? element.textContent);
@@ -71,6 +72,8 @@ function lookAtTheLayout() {
     const keysShown = panel.getClientRects().length > 0;
     if (keysShown && panel.querySelectorAll('button').length === 0) seen.emptyPanels += 1;
     if (keysShown && !document.getElementById('watch-bar').hidden) seen.keysWhileWatching += 1;
+    const hints = document.getElementById('hints');
+    if (document.body.classList.contains('touching') && hints.getClientRects().length > 0) seen.hintsOnTouch += 1;
   };
   const everyFrame = () => {
     window.look();
@@ -138,11 +141,25 @@ async function seen() {
   return page.evaluate(() => window.seen);
 }
 
+// The landmarks a screen reader finds with nothing in them.
+async function emptyLandmarks() {
+  const landmarks = ['banner', 'complementary', 'contentinfo', 'main', 'navigation', 'region', 'search'];
+  const empty = [];
+  const visit = (node) => {
+    if (landmarks.includes(node.role) && !(node.children ?? []).length) empty.push(node.role);
+    for (const child of node.children ?? []) visit(child);
+  };
+  visit(await page.accessibility.snapshot());
+  return empty;
+}
+
 async function expectStill(what) {
   const looked = await seen();
   assert.equal(looked.pictures.length, 1, `the picture moved: ${looked.pictures.join(' ')}`);
   assert.deepEqual(looked.scrolled, [], `${what}: the page scrolls`);
   assert.equal(looked.emptyPanels, 0, `${what}: an empty keys panel`);
+  assert.equal(looked.hintsOnTouch, 0, `${what}: the keyboard's hints on a touch screen`);
+  assert.deepEqual(await emptyLandmarks(), [], `${what}: empty landmarks`);
   return looked;
 }
 
@@ -258,9 +275,55 @@ for (const size of sizes) {
                  'the ending in the watch controls\' place');
     await (size.touching ? page.tap('#watch-again') : page.click('#watch-again'));
     await waitFor(() => Module.kestovan.paints.at(-1).tick < 5 && !document.getElementById('watch-bar').hidden);
+    if (!size.touching) {
+      assert.deepEqual(await page.$$eval('#hints > *', (hints) => hints.map((hint) => hint.textContent)),
+                       ['Space pause or go on'], 'the hints of a game watched again');
+    }
     const looked = await expectStill('watching');
     assert.equal(looked.keysWhileWatching, 0, 'the game\'s keys shown while it is watched');
     assert.ok(looked.offered.some(([wait]) => wait === 'esc-only'), 'watched to the melting');
+  });
+}
+
+for (const size of sizes) {
+  test(`${size.name}: the Watch list opens on the screen, holding the game played, each game a button`,
+       async () => {
+    const by = size.touching ? hands.touch : hands.mouse;
+    const press = (selector) => (size.touching ? page.tap(selector) : page.click(selector));
+    await page.setViewport(size.viewport);
+    await open(page, session.address, '');
+    await waiting('any-key');
+    await by.picture();
+    await waiting('menu');
+    await by.key('2');
+    await waiting('battlefield');
+    await press('#watch-list-open');
+    const list = await page.evaluate(() => {
+      const box = (element) => element.getBoundingClientRect().toJSON();
+      const dialog = document.getElementById('watch-list');
+      return {open: dialog.open, box: box(dialog), games: Array.from(dialog.querySelectorAll('a'), box)};
+    });
+    const {width, height} = size.viewport;
+    assert.ok(list.open && list.box.left >= 0 && list.box.top >= 0 && list.box.right <= width &&
+              list.box.bottom <= height, `the list off the screen: ${JSON.stringify(list.box)}`);
+    assert.equal(list.games.length, 8);
+    for (const game of list.games) {
+      assert.ok(game.height >= 44 && game.left >= list.box.left && game.right <= list.box.right,
+                `a game's button: ${JSON.stringify(game)}`);
+    }
+    const standing = await page.evaluate(() => Module.kestovan.paints.at(-1).tick);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await page.evaluate(() => Module.kestovan.paints.at(-1).tick), standing, 'the game played on');
+    // Esc closes the list, and the game never hears it.
+    await page.keyboard.press('Escape');
+    await waitFor((tick) => !document.getElementById('watch-list').open && Module.kestovan.paints.at(-1).tick > tick,
+                  standing);
+    assert.deepEqual(await page.evaluate(() => Module.kestovan.keys.map((key) => key.character)), [32, 50]);
+    await press('#watch-list-open');
+    await Promise.all([page.waitForNavigation(), press('#watch-list li:last-child a')]);
+    assert.match(page.url(), /index\.html\?play=games\/instructions-and-a-burst\.keys$/);
+    await waitFor(() => window.Module && Module.kestovan && Module.kestovan.paints.length > 0 &&
+                        !document.getElementById('watch-bar').hidden);
   });
 }
 
