@@ -87,6 +87,7 @@ var Module = (function () {
   }
 
   function onEnded(how, reason, summary, keyFile) {
+    loading.hidden = true;  // a game that cannot start painted nothing
     const ticks = /ticks=(\d+)/.exec(summary);
     if (watching && ticks) KestovanWatch.ended(Number(ticks[1]));
     const watchAgain = watching ? KestovanWatch.restart

@@ -215,9 +215,11 @@ const cannotStart = [
 ];
 
 for (const [query, message] of cannotStart) {
-  test(`${query}: the page says why the game cannot start`, async () => {
+  test(`${query}: the page says why the game cannot start, and no more that it is loading`, async () => {
     await page.goto(`${address}index.html?${query}`);
     await waitFor(() => !document.getElementById('ending').hidden);
-    assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), message);
+    assert.deepEqual(await page.evaluate(() => ({message: document.getElementById('ending-message').textContent,
+                                                 loading: !document.getElementById('loading').hidden})),
+                     {message, loading: false});
   });
 }
