@@ -64,7 +64,7 @@ class SdlDevice final : public Device {
   void bell() override {
     if (bell_) bell_->ring();
   }
-  void waitingFor(KeyWait wait) override { gamepads_.waitingFor(wait); }
+  void waitingFor(KeyWait wait, NumberRange numbers) override { gamepads_.waitingFor(wait, numbers); }
 
  private:
   void pumpEvents();
