@@ -1,6 +1,8 @@
 #include "platform/web/web_device.h"
 
 #include <emscripten.h>
+#include <emscripten/stack.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,8 @@ void kestovan_web_words(const char* words);
 char* kestovan_web_key_file(int* size, int* read);
 void kestovan_web_watching(std::uint32_t lastKeyTick);
 void kestovan_web_ended(int ending, const char* reason, const char* summaryLine, const char* keyFile, int keyFileSize);
+// emscripten's own, which sets the C stack's pointer.
+void stackRestore(std::uintptr_t level);
 }
 
 namespace kestovan::web {
@@ -94,6 +98,12 @@ PlayingTime& playingTime() {
 
 // The tick the page last asked to watch from, until a run takes it.
 std::optional<std::uint32_t> watchRequest;
+
+// Thrown from idle() when the page asks to watch the game again from a tick
+// (counted from its start): the run ends there, for a new one.
+struct WatchFrom {
+  std::uint32_t tick = 0;
+};
 
 std::vector<float> beepSamples() {
   BellVoice voice(kBellSamplesPerSecond);
@@ -281,6 +291,20 @@ std::uint32_t awaitWatchRequest() {
   return tick;
 }
 
+std::uint32_t runUntilWatchRequest(const std::function<std::uint32_t()>& run) {
+  // A seek is thrown out of the program's sleep, and emscripten's catching of
+  // it sets the C stack back to where it stood when the try was last entered,
+  // which Asyncify's rewinding of the sleep made the sleep's own depth: set
+  // back here, or each seek would leave a game's stack behind it.
+  const std::uintptr_t level = emscripten_stack_get_current();
+  try {
+    return run();
+  } catch (const WatchFrom& request) {
+    stackRestore(level);
+    return request.tick;
+  }
+}
+
 std::variant<std::string, PageFileError> pageKeyFile() {
   int size = 0;
   int read = 0;
@@ -350,6 +374,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_key_down(const char* code, cons
   if (down.owner == web::KeyOwner::Browser) return kLeaveToTheBrowser;
   const auto* command = std::get_if<WindowCommand>(&down.meaning);
   return command != nullptr && *command == WindowCommand::ToggleFullScreen ? kKeepAndToggleFullScreen : kKeep;
+}
+
+// What the program holds, for the page's tests and whoever looks: the bytes
+// malloc has handed out and not had back, and the depth of the C stack.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t kestovan_web_heap_in_use() {
+  return static_cast<std::size_t>(mallinfo().uordblks);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE std::uintptr_t kestovan_web_stack_in_use() {
+  return emscripten_stack_get_base() - emscripten_stack_get_current();
 }
 
 // The page's on-screen keys: 1 when `name` is a key's, else 0.

@@ -22,12 +22,6 @@ namespace kestovan::web {
 // watched, nobody's (the watcher's keys work the page's controls).
 enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
 
-// Thrown from idle() when the page asks to watch the game again from a tick
-// (counted from its start): the run ends there, for a new one.
-struct WatchFrom {
-  std::uint32_t tick = 0;
-};
-
 // The game in a web page: the picture painted into the page's canvas, keys
 // from the page's keydown events, the PC timer on the browser's time of day
 // and performance.now(), and the bell through WebAudio.
@@ -35,6 +29,9 @@ struct WatchFrom {
 // The timer runs on the page's playing time, which stands still while the
 // page is hidden or the watcher paused, and runs 1, 2, 4 or 8 times as fast
 // as the real time at the watcher's speed.
+//
+// While a recorded game is watched, idle() ends the run (see
+// runUntilWatchRequest) when the page asks to watch it again from a tick.
 //
 // idle() gives the time to the browser until the next tick (on the text
 // screen, where nothing moves, until the next change of its blink) or the
@@ -139,6 +136,11 @@ class WebDevice final : public Device {
 
 // Until the page asks to watch the game again; the tick to watch it from.
 std::uint32_t awaitWatchRequest();
+
+// Runs `run`, a run of a watched game that ends in awaitWatchRequest(), and
+// answers the tick the page asks to watch the game from next: the one `run`
+// answers, or the one for which the page cut the run short.
+std::uint32_t runUntilWatchRequest(const std::function<std::uint32_t()>& run);
 
 // The key file the page's address names (play= or #game=), byte for byte as
 // the page read it, or why it cannot be had.

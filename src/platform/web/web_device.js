@@ -21,9 +21,12 @@
 // at_ms}), `keys`, the inputs the game took ({tick, kind, character,
 // scanCode}), `waits`, what the game waited for from when ({tick, wait}),
 // `words`, the words on the screen, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
-// the first picture since the page's navigation began, and `ended` ({how,
-// reason, summary}) once the program has ended.
+// the first picture since the page's navigation began, `ended` ({how,
+// reason, summary}) once the program has ended, and `memory()`, what the
+// program holds now: {heap_bytes, stack_bytes}, the bytes malloc has handed
+// out and not had back, and the depth of the C stack.
 mergeInto(LibraryManager.library, {
+  $kestovanWeb__deps: ['kestovan_web_heap_in_use', 'kestovan_web_stack_in_use'],
   $kestovanWeb: {
     keptPaints: 2048,
     // kestovan_web_key_down's modifier flags and what it answers
@@ -45,7 +48,12 @@ mergeInto(LibraryManager.library, {
 
     record: function () {
       if (!Module.kestovan) {
-        Module.kestovan = {paints: [], keys: [], waits: [], words: '', bells: 0, firstPicture_ms: null, ended: null};
+        Module.kestovan = {
+          paints: [], keys: [], waits: [], words: '', bells: 0, firstPicture_ms: null, ended: null,
+          memory: function () {
+            return {heap_bytes: _kestovan_web_heap_in_use(), stack_bytes: _kestovan_web_stack_in_use()};
+          },
+        };
       }
       return Module.kestovan;
     },
