@@ -1,9 +1,11 @@
-// Chromium and a page folder served on 127.0.0.1, for the page's
-// tests and its measuring script (bench/web_figures.mjs), and the page's
-// pictures against the headless game's.
+// Chromium and a page folder served on 127.0.0.1 (by Python's http.server,
+// as web.sh serves it, or by node's, answering some addresses itself), for
+// the page's tests and its measuring script (bench/web_figures.mjs), and the
+// page's pictures against the headless game's.
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
@@ -23,6 +25,34 @@ export function serve(folder) {
       if (served) resolve({server, address: `http://${served[1]}/`});
     });
   });
+}
+
+const contentTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.gz': 'application/gzip',
+                      '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
+
+// Serves `folder` with node's own server on a free port of 127.0.0.1, each
+// file as it is and never from the browser's cache, a folder by its
+// index.html; `answers` ({path: (request, response) => ...}) answer the
+// addresses they name themselves. Resolves to the server and its address
+// (without a slash at its end).
+export async function serveWith(folder, answers = {}) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://here');
+    if (answers[url.pathname]) return answers[url.pathname](request, response);
+    let file = path.join(folder, decodeURIComponent(url.pathname));
+    if (file.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404, 'File not found');
+        return response.end();
+      }
+      response.writeHead(200, {'Content-Type': contentTypes[path.extname(file)] ?? 'text/plain',
+                               'Cache-Control': 'no-cache'});
+      response.end(bytes);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, address: `http://127.0.0.1:${server.address().port}`};
 }
 
 // The browser: KESTOVAN_CHROMIUM when it is set, else the first chromium

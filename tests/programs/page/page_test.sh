@@ -1,8 +1,8 @@
 #!/bin/sh
 # A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs,
-# finished_page_test.mjs).
+# finished_page_test.mjs, delivery_test.mjs), given its own arguments.
 #
-#   page_test.sh TEST PAGE_FOLDER PAGE_COMPARE [KESTOVAN_REPLAY]
+#   page_test.sh TEST ARGUMENTS...
 #
 # Exits 77 (skipped) when Chromium, node or python3 is missing, or before
 # `npm ci` in this folder has installed puppeteer-core.
