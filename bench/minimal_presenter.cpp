@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace {
 
