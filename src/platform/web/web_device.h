@@ -90,6 +90,11 @@ class WebDevice final : public Device {
   // Whether the canvas is behind the picture, or behind the blink in `phase`.
   bool paintPending(BlinkPhase phase) const;
   void paint(const Picture& picture, BlinkPhase phase);
+  // Only a key changes the text screen of a game played here.
+  bool keyAloneChangesPicture() const;
+  // Sleeps through the next few changes of the blink after `now`, which the
+  // page paints meanwhile, from the two frames of the painted picture.
+  void sleepBlinking(MonotonicClock::time_point now);
   // When the next tick of the playing time after `now` begins, in real
   // time, or the blink changes; nothing while the playing time stands still.
   std::optional<MonotonicClock::time_point> nextWakeUp(MonotonicClock::time_point now) const;
@@ -101,21 +106,34 @@ class WebDevice final : public Device {
   std::function<std::uint32_t()> gameTicks_;
 
   LiveInputs pressed_;
+  std::optional<std::uint32_t> handedOutAt_;  // the ticks of the latest input handed out
   GamepadKeys pad_;
   std::string toldWords_;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> paintedGeneration_;
   BlinkPhase paintedPhase_ = BlinkPhase::Shown;
+  DisplayMode paintedMode_ = DisplayMode::Text;
   bool ended_ = false;
   // Rows [first, first + count) of a frame.
   struct RowSpan {
     int first = 0;
     int count = 0;
   };
+  // The rows of the canvas that painting `picture` in `phase` changes, into
+  // rowsToPaint_ (pairs of a first row and a count of rows): every row at the first paint,
+  // in a new mode or where a blink and a change come together; else those
+  // that Picture::rowChanged stamps after the painted generation, or where
+  // the painted generation's two blink phases differ. As the window draws
+  // only the rows that changed.
+  void findRowsToPaint(const Picture& picture, BlinkPhase phase);
+  void addRowsToPaint(int first, int count);
+  std::vector<int> rowsToPaint_;
   // The rows where two frames of `width` pixels a row differ, from the first
   // such to the last.
   static RowSpan rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width);
+  // Those of the two blink phases of `picture`.
+  RowSpan blinkRowsOf(const Picture& picture);
 
   // The canvas's bytes of the picture in each blink phase: a blink that
   // changes nothing else paints only the rows where the two differ.
