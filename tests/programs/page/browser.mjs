@@ -9,6 +9,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
@@ -29,13 +30,16 @@ export function serve(folder) {
 
 const contentTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.gz': 'application/gzip',
                       '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
+// What a compressing server compresses: text, as a web server does by default.
+const compressedTypes = new Set(['text/html', 'text/javascript', 'text/css', 'application/manifest+json']);
 
 // Serves `folder` with node's own server on a free port of 127.0.0.1, each
-// file as it is and never from the browser's cache, a folder by its
+// file as it is (or gzip'd on the way, where `compressing` and the browser
+// takes it so) and never from the browser's cache, a folder by its
 // index.html; `answers` ({path: (request, response) => ...}) answer the
 // addresses they name themselves. Resolves to the server and its address
 // (without a slash at its end).
-export async function serveWith(folder, answers = {}) {
+export async function serveWith(folder, answers = {}, {compressing = false} = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://here');
     if (answers[url.pathname]) return answers[url.pathname](request, response);
@@ -46,8 +50,13 @@ export async function serveWith(folder, answers = {}) {
         response.writeHead(404, 'File not found');
         return response.end();
       }
-      response.writeHead(200, {'Content-Type': contentTypes[path.extname(file)] ?? 'text/plain',
-                               'Cache-Control': 'no-cache'});
+      const type = contentTypes[path.extname(file)] ?? 'text/plain';
+      const headers = {'Content-Type': type, 'Cache-Control': 'no-cache'};
+      if (compressing && compressedTypes.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        headers['Content-Encoding'] = 'gzip';
+        bytes = zlib.gzipSync(bytes);
+      }
+      response.writeHead(200, headers);
       response.end(bytes);
     });
   });
