@@ -11,13 +11,16 @@
 
 #include "game/program.h"
 #include "game/run_summary.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/output_file.h"
 #include "platform/recording/key_file.h"
 #include "platform/recording/key_recorder.h"
 #include "platform/recording/stepped_device.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/speech/voice.h"
 #include "programs/window/kestovan_command_line.h"
 #include "programs/window/settings_file.h"
+#include "programs/window/spoken_words.h"
 
 namespace kestovan {
 namespace {
@@ -35,15 +38,41 @@ int fail(std::string_view message, int exitCode) {
 sdl::WindowChanged keepInSettings(const std::optional<std::filesystem::path>& settingsFile) {
   if (!settingsFile) return {};
   return [file = *settingsFile](const sdl::WindowChange& change) {
-    writeSettingsFile(file, {change.mode, change.size, std::nullopt}, std::cerr);
+    writeSettingsFile(file, {change.mode, change.size, std::nullopt, std::nullopt}, std::cerr);
   };
 }
 
+// The game's words spoken, when the player asks for speech and the speech
+// server answers; without one the game plays on silent, and one line says
+// why.
+class Speaking {
+ public:
+  explicit Speaking(Speech speech) {
+    if (speech == Speech::Silent) return;
+    std::string problem;
+    voice_ = speech::connectToSpeechServer(problem);
+    if (voice_) {
+      words_.emplace(spokenWords(*voice_));
+    } else {
+      fail("no speech (" + shownText(problem) + "); the game plays on silent", 0);
+    }
+  }
+
+  PictureWords* words() { return words_ ? &*words_ : nullptr; }
+
+ private:
+  std::unique_ptr<speech::Voice> voice_;
+  std::optional<PictureWords> words_;
+};
+
 // The program on the device until it ends, or until the window is closed or
 // the playback stopped; the exit code.
-int runUntilStopped(Device& device, FrameCounter& frames, KeyboardWatcher* keyboardWatcher = nullptr) {
+int runUntilStopped(Device& device, Speech speech, FrameCounter& frames, KeyboardWatcher* keyboardWatcher = nullptr) {
+  Speaking speaking(speech);
+  GameWatchers gameWatchers{&frames, speaking.words()};
+  KeyboardWatchers keyboardWatchers{keyboardWatcher, speaking.words()};
   try {
-    return runKestovan(device, &frames, keyboardWatcher);
+    return runKestovan(device, &gameWatchers, &keyboardWatchers);
   } catch (const sdl::WindowClosed&) {
     return 0;
   } catch (const PlaybackStopped&) {
@@ -76,7 +105,7 @@ int recordGame(const KestovanSettings& settings) {
   KeyRecorder recorder([&device] { return device.elapsedTicks(); },
                        [&file](std::string_view line) { file.writeLine(line); });
   FrameCounter frames;
-  const int exitCode = runUntilStopped(device, frames, &recorder);
+  const int exitCode = runUntilStopped(device, settings.speech, frames, &recorder);
   const RunSummary summary = frames.summaryAt(device.elapsedTicks());
   file.writeLine("# " + summaryLine(summary));
   return reportSummary(summary, exitCode);
@@ -89,7 +118,7 @@ int playKeyFile(const KestovanSettings& settings, int standardInput) {
   SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
                        std::move(schedule.inputs));
   FrameCounter frames;
-  const int exitCode = runUntilStopped(device, frames);
+  const int exitCode = runUntilStopped(device, settings.speech, frames);
   return reportSummary(frames.summaryAt(device.elapsedTicks()), exitCode);
 }
 
@@ -97,11 +126,8 @@ int playGame(const KestovanSettings& settings, int standardInput) {
   if (settings.recordFile) return recordGame(settings);
   if (settings.playFile) return playKeyFile(settings, standardInput);
   sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
-  try {
-    return runKestovan(window);
-  } catch (const sdl::WindowClosed&) {
-    return 0;
-  }
+  FrameCounter frames;
+  return runUntilStopped(window, settings.speech, frames);
 }
 
 }  // namespace
@@ -122,7 +148,7 @@ int runKestovanWindow(std::span<const std::string_view> arguments, int standardI
   // The settings file lies beneath the command line.
   KestovanSettings kept;
   kept.settingsFile = settingsFilePath();
-  if (kept.settingsFile) readSettingsFile(*kept.settingsFile, std::cerr).applyTo(kept.window);
+  if (kept.settingsFile) readSettingsFile(*kept.settingsFile, std::cerr).applyTo(kept);
   const KestovanCommand command = std::get<KestovanCommand>(parseKestovanCommandLine(arguments, kept));
   try {
     return playGame(command.settings, standardInput);

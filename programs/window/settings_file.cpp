@@ -64,8 +64,8 @@ bool readWindowSize(std::string_view value, KeptSettings& settings) {
   return size.has_value();
 }
 
-const std::array<Key, 3>& keys() {
-  static const std::array<Key, 3> kKeys{{
+const std::array<Key, 4>& keys() {
+  static const std::array<Key, 4> kKeys{{
       {"fullscreen",
        "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)", "no",
        "yes or no",
@@ -89,6 +89,16 @@ const std::array<Key, 3>& keys() {
        [](const KeptSettings& s) -> std::optional<std::string> {
          if (!s.sound) return std::nullopt;
          return std::string(*s.sound == sdl::Sound::On ? "on" : "off");
+       }},
+      {"speech",
+       "# speech: on says the game in words through the speech server (speech-dispatcher), off keeps it silent", "on",
+       "on or off",
+       [](std::string_view value, KeptSettings& s) {
+         return readChoice(value, "on", "off", Speech::Spoken, Speech::Silent, s.speech);
+       },
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.speech) return std::nullopt;
+         return std::string(*s.speech == Speech::Spoken ? "on" : "off");
        }},
   }};
   return kKeys;
@@ -200,10 +210,11 @@ std::string lineOf(const Key& key, const std::string& value) { return std::strin
 
 }  // namespace
 
-void KeptSettings::applyTo(sdl::WindowSettings& window) const {
-  if (mode) window.mode = *mode;
-  if (size) window.size = *size;
-  if (sound) window.sound = *sound;
+void KeptSettings::applyTo(KestovanSettings& settings) const {
+  if (mode) settings.window.mode = *mode;
+  if (size) settings.window.size = *size;
+  if (sound) settings.window.sound = *sound;
+  if (speech) settings.speech = *speech;
 }
 
 std::optional<std::filesystem::path> settingsFilePath() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/window_settings.h"
+#include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
 
@@ -15,9 +16,10 @@ struct KeptSettings {
   std::optional<sdl::WindowMode> mode;
   std::optional<sdl::Size> size;
   std::optional<sdl::Sound> sound;
+  std::optional<Speech> speech;
 
-  // `window` with these choices made.
-  void applyTo(sdl::WindowSettings& window) const;
+  // `settings` with these choices made.
+  void applyTo(KestovanSettings& settings) const;
   friend bool operator==(const KeptSettings&, const KeptSettings&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 
 #include "catapult/catapult.h"
@@ -14,6 +15,7 @@
 namespace kestovan {
 namespace {
 
+using testing::aimRock;
 using testing::CaseName;
 using testing::EventLog;
 using testing::HeadlessGame;
@@ -29,18 +31,8 @@ class RockFlightTest : public ::testing::Test {
  protected:
   void SetUp() override { setUpOpenField(game, events); }
 
-  // The launch state the fire command leaves for a typed angle and velocity.
   void aim(float angleDegrees, float velocity, float wind, float startX = 21, float startY = 157) {
-    GameState& s = game.state();
-    s.angle = static_cast<float>(static_cast<long double>(angleDegrees) / 180 * 3.141592654);
-    s.velocity = velocity;
-    s.velX = std::cos(s.angle) * velocity;
-    s.velY = std::sin(s.angle) * velocity;
-    s.wind = wind;
-    s.startX = startX;
-    s.startY = startY;
-    s.flightTime = 0;
-    s.shotActive = 1;
+    aimRock(game.state(), angleDegrees, velocity, wind, startX, startY);
   }
 
   // Steps the rock until its shot ends; returns the number of steps.
@@ -67,6 +59,7 @@ struct Flight {
   bool explodes;      // on the ground; otherwise the shot ends at an edge
   float impactX = 0;  // where it meets the ground
 };
+void PrintTo(const Flight& c, std::ostream* os) { *os << c.name; }
 
 class RockFlightPathTest : public RockFlightTest, public ::testing::WithParamInterface<Flight> {};
 
@@ -157,6 +150,7 @@ struct ImpactCase {
   bool castleHit = false;
   bool tankHit = false;
 };
+void PrintTo(const ImpactCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr float kCastleX = 200;
 constexpr float kTankX = 230.5f;

@@ -5,6 +5,7 @@
 namespace kestovan {
 
 void Screen::tellWaiting(KeyWait wait) {
+  if (keyboardWatcher_ != nullptr) keyboardWatcher_->waiting(wait, *this);
   if (toldWait_ == wait) return;
   toldWait_ = wait;
   device_.waitingFor(wait);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,17 +57,54 @@ struct ProgramEnded {
   std::string fault;  // the error stop's message; empty after endProgram
 };
 
+class Screen;
+
 // Told of what the program takes from the keyboard, for a recording of the
-// keys that plays the run again. Called inside the Screen's operations; it
-// may end the run by throwing, as a device may.
+// keys that plays the run again, and of what it waits for, for the words
+// that tell the screen. Called inside the Screen's operations; it may end the
+// run by throwing, as a device may.
 class KeyboardWatcher {
  public:
   virtual ~KeyboardWatcher() = default;
   // The program took the oldest waiting key out of the keyboard buffer.
-  virtual void keyTaken(Key key) = 0;
+  virtual void keyTaken(Key /*key*/) {}
   // A timed wait (sleepSeconds) ended early: a key or Shift, Ctrl or Alt was
   // pressed.
-  virtual void waitCutShort() = 0;
+  virtual void waitCutShort() {}
+  // The program begins to wait for `wait`, or reads a key without waiting
+  // (each time it does), with the screen as it stands; the watcher only
+  // reads it.
+  virtual void waiting(KeyWait /*wait*/, const Screen& /*screen*/) {}
+};
+
+// The watchers given, in their order, without the null ones.
+template <typename Watcher>
+std::vector<Watcher*> givenWatchers(std::initializer_list<Watcher*> watchers) {
+  std::vector<Watcher*> given;
+  for (Watcher* watcher : watchers) {
+    if (watcher != nullptr) given.push_back(watcher);
+  }
+  return given;
+}
+
+// Tells each of several keyboard watchers in turn, in the order given; a
+// null one is left out.
+class KeyboardWatchers final : public KeyboardWatcher {
+ public:
+  KeyboardWatchers(std::initializer_list<KeyboardWatcher*> watchers) : watchers_(givenWatchers(watchers)) {}
+
+  void keyTaken(Key key) override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->keyTaken(key);
+  }
+  void waitCutShort() override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->waitCutShort();
+  }
+  void waiting(KeyWait wait, const Screen& screen) override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->waiting(wait, screen);
+  }
+
+ private:
+  std::vector<KeyboardWatcher*> watchers_;
 };
 
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";

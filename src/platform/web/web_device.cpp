@@ -38,6 +38,7 @@ int kestovan_web_sleep_blinking(const std::uint32_t* shown, const std::uint32_t*
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
 void kestovan_web_waiting(int wait, std::uint32_t tick);
 void kestovan_web_words(const char* words);
+void kestovan_web_picture_words(const char* words, int keepEarlier);
 char* kestovan_web_key_file(int* size, int* read);
 void kestovan_web_watching(std::uint32_t lastKeyTick);
 void kestovan_web_ended(int ending, const char* reason, const char* summaryLine, const char* keyFile, int keyFileSize);
@@ -241,6 +242,13 @@ void WebDevice::tellWords(const Picture& picture) {
   kestovan_web_words(toldWords_.c_str());
 }
 
+void WebDevice::tellPictureWords() {
+  for (const PictureWords& told : pictureWords_) {
+    kestovan_web_picture_words(told.words.c_str(), told.keep == KeepEarlier::Yes ? 1 : 0);
+  }
+  pictureWords_.clear();
+}
+
 bool WebDevice::paintPending(BlinkPhase phase) const {
   if (picture_ == nullptr || ended_) return false;
   const bool blinkChanged = picture_->mode == DisplayMode::Text && phase != paintedPhase_;
@@ -306,6 +314,7 @@ void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   kestovan_web_paint(pixels.data(), renderedWidth(picture), renderedHeight(picture), rowsToPaint_.data(),
                      static_cast<int>(rowsToPaint_.size() / 2), gameTicks(), phase == BlinkPhase::Shown ? 1 : 0);
   if (paintedGeneration_ != picture.generation) tellWords(picture);
+  tellPictureWords();
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
   paintedMode_ = picture.mode;

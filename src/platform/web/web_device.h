@@ -18,6 +18,9 @@
 
 namespace kestovan::web {
 
+// Whether words told keep those told before them, or take their place.
+enum class KeepEarlier : std::uint8_t { No, Yes };
+
 // Whose keys the game gets: the page's, or, while a recorded game is
 // watched, nobody's (the watcher's keys work the page's controls).
 enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
@@ -79,6 +82,11 @@ class WebDevice final : public Device {
   void padPressed(PadButton button);
   char menuChoice() const { return pad_.menuChoice(); }
 
+  // Words that tell the picture, for the page's screen reader: each reaches
+  // the page once, after the screen's own words of the picture it tells (at
+  // that picture's painting).
+  void tellPictureWords(std::string words, KeepEarlier keep) { pictureWords_.push_back({std::move(words), keep}); }
+
  private:
   // The program polls the clock all the time, and its long double
   // arithmetic is slow in WebAssembly: it is read once at each idle poll,
@@ -86,6 +94,7 @@ class WebDevice final : public Device {
   void readClock(MonotonicClock::time_point now);
   void press(const Input& input);
   void tellWords(const Picture& picture);
+  void tellPictureWords();
   std::uint32_t gameTicks() const { return gameTicks_ ? gameTicks_() : 0; }
   // Whether the canvas is behind the picture, or behind the blink in `phase`.
   bool paintPending(BlinkPhase phase) const;
@@ -109,6 +118,11 @@ class WebDevice final : public Device {
   std::optional<std::uint32_t> handedOutAt_;  // the ticks of the latest input handed out
   GamepadKeys pad_;
   std::string toldWords_;
+  struct PictureWords {
+    std::string words;
+    KeepEarlier keep;
+  };
+  std::vector<PictureWords> pictureWords_;  // to be told at the next painting
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> paintedGeneration_;

@@ -5,8 +5,10 @@
 // that says why there are none), Module.onKestovanWatching(lastKeyTick),
 // Module.onKestovanPainted(tick), Module.onKestovanEnded(how, reason,
 // summaryLine, keyFile), Module.onKestovanWaiting(wait) (wait one of
-// kestovanWeb.waits) and Module.onKestovanWords(text), the words on the
-// screen whenever they change. While the game listens, it gives the page
+// kestovanWeb.waits), Module.onKestovanWords(text), the words on the
+// screen whenever they change, and Module.onKestovanPictureWords(text,
+// keepEarlier), each of the words that tell the picture, once, after the
+// screen's own. While the game listens, it gives the page
 // Module.kestovanPress(name), which presses the key a key file names so and
 // answers whether there is one, and Module.kestovanPadPressed(button), which
 // presses what a gamepad's button (kestovanWeb.padButtons) means now and
@@ -21,11 +23,12 @@
 // at_ms, pixels}, pixels the count of those put into the canvas), `keys`,
 // the inputs the game took ({tick, kind, character, scanCode}), `waits`,
 // what the game waited for from when ({tick, wait}), `words`, the words on
-// the screen, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
-// the first picture since the page's navigation began, `ended` ({how,
-// reason, summary}) once the program has ended, and `memory()`, what the
-// program holds now: {heap_bytes, stack_bytes}, the bytes malloc has handed
-// out and not had back, and the depth of the C stack.
+// the screen, `pictureWords`, the words that told the picture, `bells`, the
+// beeps sounded, `firstPicture_ms`, the moment of the first picture since
+// the page's navigation began, `ended` ({how, reason, summary}) once the
+// program has ended, and `memory()`, what the program holds now:
+// {heap_bytes, stack_bytes}, the bytes malloc has handed out and not had
+// back, and the depth of the C stack.
 mergeInto(LibraryManager.library, {
   $kestovanWeb__deps: ['kestovan_web_heap_in_use', 'kestovan_web_stack_in_use'],
   $kestovanWeb: {
@@ -50,7 +53,7 @@ mergeInto(LibraryManager.library, {
     record: function () {
       if (!Module.kestovan) {
         Module.kestovan = {
-          paints: [], keys: [], waits: [], words: '', bells: 0, firstPicture_ms: null, ended: null,
+          paints: [], keys: [], waits: [], words: '', pictureWords: [], bells: 0, firstPicture_ms: null, ended: null,
           memory: function () {
             return {heap_bytes: _kestovan_web_heap_in_use(), stack_bytes: _kestovan_web_stack_in_use()};
           },
@@ -262,6 +265,13 @@ mergeInto(LibraryManager.library, {
     const text = UTF8ToString(words);
     kestovanWeb.record().words = text;
     if (Module.onKestovanWords) Module.onKestovanWords(text);
+  },
+
+  kestovan_web_picture_words__deps: ['$kestovanWeb'],
+  kestovan_web_picture_words: function (words, keepEarlier) {
+    const text = UTF8ToString(words);
+    kestovanWeb.record().pictureWords.push(text);
+    if (Module.onKestovanPictureWords) Module.onKestovanPictureWords(text, keepEarlier !== 0);
   },
 
   kestovan_web_set_bell__deps: ['$kestovanWeb'],
