@@ -73,7 +73,9 @@ async function slowLoad(browser, where, pictured) {
   await page.waitForFunction(pictured, {timeout: 60000, polling: 20});
   const travelled = bytes;
   const times = await page.evaluate(pictured);
-  const visible = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  const painted = () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+  await page.waitForFunction(painted, {timeout: 60000, polling: 20});
+  const visible = await page.evaluate(painted);
   await context.close();
   return {visible, picture: times, bytes: travelled};
 }

@@ -147,6 +147,8 @@ var KestovanLoading = (function () {
       takeOverOnceInstalled(registration.waiting);
       takeOverOnceInstalled(registration.installing);
       registration.addEventListener('updatefound', () => takeOverOnceInstalled(registration.installing));
+      // Whether the server has a newer page, at every visit.
+      return registration.update();
     }).catch(() => {});
   }
 

@@ -2,12 +2,13 @@
 # travels to a first visit is as little as it can be and starts at once:
 # index.html with its stylesheet and the scripts of its head written into it,
 # and the scripts of its body, in their order, together with the program's
-# (kestovan.js) in one file. That file and the program (kestovan.wasm) travel
-# compressed as gzip (kestovan.js.gz, kestovan.wasm.gz), which the page's
-# loading (loading.js) unpacks; the key files to watch lie beside them.
+# (kestovan.js) in one file, made smaller by terser. That file and the
+# program (kestovan.wasm) travel compressed as gzip (kestovan.js.gz,
+# kestovan.wasm.gz), which the page's loading (loading.js) unpacks; the key
+# files to watch lie beside them.
 #
 #   cmake -DPAGE=FOLDER -DINDEX=index.html -DSOURCES=FOLDER -DPROGRAM=FOLDER -DGAMES=FOLDER
-#         -DWON_GAME=won-game.keys -DZOPFLI=zopfli -P write_page.cmake
+#         -DWON_GAME=won-game.keys -DZOPFLI=zopfli -DTERSER=terser -P write_page.cmake
 #
 # INDEX is index.html with its list of games written in; SOURCES holds its
 # stylesheet and scripts, PROGRAM the program's kestovan.js and kestovan.wasm.
@@ -25,6 +26,16 @@ function(read_named element pattern out)
     message(FATAL_ERROR "index.html names ${name}, which is neither in ${SOURCES} nor in ${PROGRAM}")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# terser's node modules are Debian's, where a node from elsewhere does not
+# look.
+function(minify_script from to)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} ${from} --compress --mangle
+                  OUTPUT_FILE ${to} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "terser could not make ${from} smaller")
+  endif()
 endfunction()
 
 function(gzip_file from to)
@@ -58,16 +69,17 @@ foreach(element IN LISTS elements)
   string(APPEND scripts "${text}\n")
   string(REPLACE "${element}" "" body "${body}")
 endforeach()
-# Messages and the browser's tools name the scripts' file after the program.
-string(APPEND scripts "//# sourceURL=kestovan.js\n")
 
 file(REMOVE_RECURSE ${PAGE})
 file(MAKE_DIRECTORY ${PAGE})
 file(WRITE ${PAGE}/index.html "${head}${body}")
-file(WRITE ${PAGE}/kestovan.js "${scripts}")
+file(WRITE ${PAGE}/scripts.js "${scripts}")
+minify_script(${PAGE}/scripts.js ${PAGE}/kestovan.js)
+# Messages and the browser's tools name the scripts' file after the program.
+file(APPEND ${PAGE}/kestovan.js "\n//# sourceURL=kestovan.js\n")
 gzip_file(${PAGE}/kestovan.js ${PAGE}/kestovan.js.gz)
 gzip_file(${PROGRAM}/kestovan.wasm ${PAGE}/kestovan.wasm.gz)
-file(REMOVE ${PAGE}/kestovan.js)
+file(REMOVE ${PAGE}/scripts.js ${PAGE}/kestovan.js)
 file(COPY ${GAMES} DESTINATION ${PAGE})
 file(COPY ${WON_GAME} DESTINATION ${PAGE})
 file(COPY ${SOURCES}/manifest.webmanifest DESTINATION ${PAGE})

@@ -124,15 +124,15 @@ test('a game sought and restarted a thousand times while it plays still plays to
     return memory;
   }, tick);
   const before = await measure(pausedAt);
-  await page.click('[data-speed="8"]');
   const seeks = await page.evaluate(async () => {
     const restart = document.getElementById('watch-restart');
     // A seek's first picture is at its tick, or at the next tick that has one.
     const landed = (tick, asked) => Module.kestovan.paints.some((p) => p.at_ms >= asked && p.tick >= tick &&
                                                                         p.tick <= tick + 2);
     let done = 0;
-    for (let i = 0; i < 1000 && !Module.kestovan.ended; ++i) {
-      // Every fifth a Restart, the others a seek somewhere in the game's 373 ticks.
+    for (let i = 0; i < 1000; ++i) {
+      // Every fifth a Restart, the others a seek somewhere in the game's 373
+      // ticks, each taken long before the game could get to the next.
       const tick = i % 5 === 0 ? 0 : (i * 37) % 360;
       const asked = performance.now();
       if (tick === 0) restart.click();
@@ -144,10 +144,11 @@ test('a game sought and restarted a thousand times while it plays still plays to
     }
     return done;
   });
-  assert.equal(await page.evaluate(() => Module.kestovan.ended?.how === 'failure' ? Module.kestovan.ended : null), null);
+  assert.equal(await page.evaluate(() => Module.kestovan.ended), null);
   assert.equal(seeks, 1000);
   const afterwards = await measure(pausedAt);
   assert.deepEqual(afterwards, before, 'the memory held at the same tick, before and after');
+  await page.click('[data-speed="8"]');
   await waitFor(() => Module.kestovan.ended !== null, {timeout: 60000});
   assert.equal(await page.evaluate(() => Module.kestovan.ended.summary), summary);
 });
