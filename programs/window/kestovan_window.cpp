@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,16 @@ sdl::WindowChanged keepInSettings(const std::optional<std::filesystem::path>& se
   return [file = *settingsFile](const sdl::WindowChange& change) {
     writeSettingsFile(file, {change.mode, change.size, std::nullopt, std::nullopt}, std::cerr);
   };
+}
+
+// The game's window, or none when the program was told to stop while it
+// opened, before the game began.
+std::unique_ptr<sdl::SdlDevice> openWindow(const KestovanSettings& settings) {
+  try {
+    return std::make_unique<sdl::SdlDevice>(settings.window, keepInSettings(settings.settingsFile));
+  } catch (const sdl::WindowClosed&) {
+    return nullptr;
+  }
 }
 
 // The game's words spoken, when the player asks for speech and the speech
@@ -80,26 +91,32 @@ int runUntilStopped(Device& device, Speech speech, FrameCounter& frames, Keyboar
   }
 }
 
-// `text` on standard output; the exit code, which text that cannot be written
-// (`what` names it) turns into a failure.
-int print(std::string_view text, std::string_view what, int exitCode) {
-  if (const int error = writeToDescriptor(STDOUT_FILENO, text)) {
+// `text` on `stream` (standard output unless said); the exit code, which
+// text that cannot be written (`what` names it) turns into a failure.
+int print(std::string_view text, std::string_view what, int exitCode, int stream = STDOUT_FILENO) {
+  if (const int error = writeToDescriptor(stream, text)) {
     return fail("cannot write " + std::string(what) + ": " + std::strerror(error), kBadArgumentOrFile);
   }
   return exitCode;
 }
 
 // The summary line, as kestovan-replay prints it.
-int reportSummary(const RunSummary& summary, int exitCode) {
-  return print(summaryLine(summary) + '\n', "the summary line", exitCode);
+int reportSummary(const RunSummary& summary, int exitCode, int stream = STDOUT_FILENO) {
+  return print(summaryLine(summary) + '\n', "the summary line", exitCode, stream);
 }
 
 // The keys go into the file as the game takes them, the summary line last,
-// in a comment.
+// in a comment. A recording on standard output ("-", or another name of it)
+// is written there as it is and leaves it to the keys: the summary line goes
+// to standard error instead.
 int recordGame(const KestovanSettings& settings) {
-  LineByLineFile file(*settings.recordFile);  // refused before the window opens
-  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
-  SteppedDevice device(window);
+  const bool onStandardOutput = *settings.recordFile == kStandardStream || namesStandardOutput(*settings.recordFile);
+  // Refused before the window opens.
+  LineByLineFile file = onStandardOutput ? LineByLineFile(StandardOutput{}) : LineByLineFile(*settings.recordFile);
+  const int summaryStream = onStandardOutput ? STDERR_FILENO : STDOUT_FILENO;
+  const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
+  if (!window) return reportSummary({}, 0, summaryStream);
+  SteppedDevice device(*window);
   file.start();
   file.writeLine(startLine(device.startTicks()));
   KeyRecorder recorder([&device] { return device.elapsedTicks(); },
@@ -108,14 +125,22 @@ int recordGame(const KestovanSettings& settings) {
   const int exitCode = runUntilStopped(device, settings.speech, frames, &recorder);
   const RunSummary summary = frames.summaryAt(device.elapsedTicks());
   file.writeLine("# " + summaryLine(summary));
-  return reportSummary(summary, exitCode);
+  const int reported = reportSummary(summary, exitCode, summaryStream);
+  if (const std::optional<std::string>& kept = file.keptIn()) {
+    return fail(shownText(settings.recordFile->string(), Shown::Whole) +
+                    " was removed or replaced while the game was recorded; its keys are in " +
+                    shownText(*kept, Shown::Whole),
+                kBadArgumentOrFile);
+  }
+  return reported;
 }
 
 int playKeyFile(const KestovanSettings& settings, int standardInput) {
   // Refused before the window opens.
   KeySchedule schedule = readKeyFile(settings.playFile->string(), standardInput);
-  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
-  SteppedDevice device(window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
+  const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
+  if (!window) return reportSummary({}, 0);
+  SteppedDevice device(*window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
                        std::move(schedule.inputs));
   FrameCounter frames;
   const int exitCode = runUntilStopped(device, settings.speech, frames);
@@ -125,9 +150,10 @@ int playKeyFile(const KestovanSettings& settings, int standardInput) {
 int playGame(const KestovanSettings& settings, int standardInput) {
   if (settings.recordFile) return recordGame(settings);
   if (settings.playFile) return playKeyFile(settings, standardInput);
-  sdl::SdlDevice window(settings.window, keepInSettings(settings.settingsFile));
+  const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
+  if (!window) return 0;
   FrameCounter frames;
-  return runUntilStopped(window, settings.speech, frames);
+  return runUntilStopped(*window, settings.speech, frames);
 }
 
 }  // namespace

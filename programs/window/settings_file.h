@@ -39,6 +39,8 @@ KeptSettings readSettingsFile(const std::filesystem::path& file, std::ostream& p
 // the file lacks is added with a comment saying what it does. A new file
 // starts with such a comment for every key. The file is written whole or not
 // at all; a failure is told on `problems` and leaves the file as it was.
+// Another window changing the file meanwhile is waited for, half a second at
+// most: a lock on it held longer gives the change up.
 void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& changes, std::ostream& problems);
 
 }  // namespace kestovan

@@ -47,12 +47,15 @@ struct NumberEntry {
   std::int16_t row;
   std::string_view prompt;
   std::int16_t column;
-  float lowest;
-  float highest;
+  NumberRange range;
 };
-constexpr NumberEntry kAngleEntry{ShotNumber::Angle, 2, "Angle:   ", 7, 10, 180};
-constexpr NumberEntry kVelocityEntry{ShotNumber::Velocity, 3, "Velocity:   ", 10, 0, 100};
+constexpr NumberEntry kAngleEntry{ShotNumber::Angle, 2, "Angle:   ", 7, {10, 180}};
+constexpr NumberEntry kVelocityEntry{ShotNumber::Velocity, 3, "Velocity:   ", 10, {0, 100}};
 constexpr std::string_view kEntryBlank = "    ";
+
+bool takes(NumberRange range, float value) {
+  return value >= static_cast<float>(range.lowest) && value <= static_cast<float>(range.highest);
+}
 
 void askNumber(Game& game, const NumberEntry& entry, float& value) {
   Screen& screen = game.screen;
@@ -63,8 +66,8 @@ void askNumber(Game& game, const NumberEntry& entry, float& value) {
     screen.printText(kEntryBlank, LineEnd::No);
     screen.locate(entry.row, entry.column);
     if (game.watcher != nullptr) game.watcher->numberAsked(entry.number, game.state);
-    value = screen.readNumberLine();
-  } while (!(value >= entry.lowest && value <= entry.highest));
+    value = screen.readNumberLine(entry.range);
+  } while (!takes(entry.range, value));
 }
 
 // The ten-digit value the launch has always used, not pi to full precision.

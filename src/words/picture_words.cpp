@@ -116,7 +116,7 @@ void PictureWords::screenLooked(KeyWait wait, const Screen& screen) {
     std::string words = screenWords(screen.picture());
     if (words != textScreenWords_ && !words.empty()) tell(words, WordsOf::ScreenText, Cut::Yes);
     textScreenWords_ = std::move(words);
-  } else if (wait == KeyWait::AnyKey) {
+  } else if (wait == KeyWait::AnyKey || wait == KeyWait::TimedPause) {
     std::string shown;
     for (std::size_t row = 0; row < rows.size(); ++row) {
       const std::string_view change = changeOf(rows_[row], rows[row]);
@@ -125,7 +125,7 @@ void PictureWords::screenLooked(KeyWait wait, const Screen& screen) {
       shown += change;
     }
     if (!shown.empty()) tell(std::move(shown), WordsOf::ScreenText);
-  } else if (wait == KeyWait::Battlefield && outcome_ == kLost && !meltingTold_) {
+  } else if (wait == KeyWait::EscOnly && !meltingTold_) {
     meltingTold_ = true;
     tell("the picture melts away; Esc ends it");
   }

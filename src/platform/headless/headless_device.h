@@ -38,6 +38,8 @@ class HeadlessDevice final : public Device {
   // Called whenever a tick ends, with the ticks elapsed so far (1 for the end
   // of the first) and the picture as it stands then.
   std::function<void(std::uint32_t elapsedTicks, const Picture&)> onTickEnd;
+  // Called whenever the program's wait changes (Device::waitingFor).
+  std::function<void(KeyWait wait, NumberRange numbers)> onWaiting;
 
   std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(steps_ / kStepsPerTick); }
   int bellCount() const { return bells_; }
@@ -50,6 +52,9 @@ class HeadlessDevice final : public Device {
   void show(const Picture& picture) override { shown_ = &picture; }
   void ending(const Picture& lastPicture) override { lastPicture_ = lastPicture; }
   void bell() override { ++bells_; }
+  void waitingFor(KeyWait wait, NumberRange numbers) override {
+    if (onWaiting) onWaiting(wait, numbers);
+  }
 
  private:
   std::uint32_t startTicks_;

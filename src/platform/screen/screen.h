@@ -215,14 +215,20 @@ class Screen {
   // Reads a typed line at the cursor with the line editor (Enter ends it) and
   // returns it as a number. A line that is no number gets "Redo from start"
   // (after "Overflow" when it is out of a single's range) and is read again.
-  // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does.
-  float readNumberLine();
+  // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does. `accepted`
+  // changes nothing of the entry: it tells the device which numbers the
+  // caller takes.
+  float readNumberLine(NumberRange accepted = {});
 
   // --- Keyboard (keyboard.cpp) ---
 
   // The oldest waiting key: "" when none waits (at once), one character for an
   // ordinary key, or character 0 followed by the scan code for an extended key.
   std::string readKey();
+  // The same, telling the device that the program waits for `wait` rather
+  // than the menu's choice (the text screen) or the battlefield's keys (the
+  // graphics screen).
+  std::string readKey(KeyWait wait);
 
   // Waits 18 n + round(n / 5) ticks for 1 <= n <= 131071, or until a key is
   // pressed, which stays waiting (Shift, Ctrl and Alt end it too). Any other
@@ -374,7 +380,7 @@ class Screen {
 
   // Keyboard and clock.
   // Tells the device what the program waits for, when that changed.
-  void tellWaiting(KeyWait wait);
+  void tellWaiting(KeyWait wait, NumberRange numbers = {});
   std::optional<KeyWait> toldWait_;
   void pollDevice();
   bool pumpInput();

@@ -83,6 +83,7 @@ class PlayingTime {
   void setHidden(bool hidden) {
     change([&] { hidden_ = hidden; });
   }
+  bool paused() const { return paused_; }
 
  private:
   bool stands() const { return paused_ || hidden_; }
@@ -207,8 +208,8 @@ void WebDevice::ending(const Picture& lastPicture) {
 
 void WebDevice::bell() { kestovan_web_ring(); }
 
-void WebDevice::waitingFor(KeyWait wait) {
-  pad_.waitingFor(wait);
+void WebDevice::waitingFor(KeyWait wait, NumberRange numbers) {
+  pad_.waitingFor(wait, numbers);
   kestovan_web_waiting(static_cast<int>(wait), gameTicks());
 }
 
@@ -216,7 +217,7 @@ PageKeyDown WebDevice::keyDown(const DomKeyEvent& event) {
   const PageKeyDown down = pageKeyDown(event);
   const auto* input = std::get_if<Input>(&down.meaning);
   if (input == nullptr) return down;
-  if (keys_ == PageKeys::Ignored) return {down.meaning, KeyOwner::Browser};
+  if (!takesKeys()) return {down.meaning, KeyOwner::Browser};
   press(*input);
   return down;
 }
@@ -231,8 +232,12 @@ void WebDevice::padPressed(PadButton button) {
   for (const Key key : pad_.pressed(button)) press(Input{InputKind::Key, key});
 }
 
+// While the page holds the game paused (its quit question, its Pause) the
+// game takes no key, and the page's own controls get the keyboard.
+bool WebDevice::takesKeys() const { return !ended_ && keys_ == PageKeys::ToTheGame && !playingTime().paused(); }
+
 void WebDevice::press(const Input& input) {
-  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.arrived(input);
+  if (takesKeys()) pressed_.arrived(input);
 }
 
 void WebDevice::tellWords(const Picture& picture) {

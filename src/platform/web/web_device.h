@@ -30,8 +30,9 @@ enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
 // and performance.now(), and the bell through WebAudio.
 //
 // The timer runs on the page's playing time, which stands still while the
-// page is hidden or the watcher paused, and runs 1, 2, 4 or 8 times as fast
-// as the real time at the watcher's speed.
+// page is hidden or paused (by the watcher, or by the page while it holds a
+// game being played: the game takes no key meanwhile), and runs 1, 2, 4 or
+// 8 times as fast as the real time at the watcher's speed.
 //
 // While a recorded game is watched, idle() ends the run (see
 // runUntilWatchRequest) when the page asks to watch it again from a tick.
@@ -71,7 +72,7 @@ class WebDevice final : public Device {
   void show(const Picture& picture) override { picture_ = &picture; }
   void ending(const Picture& lastPicture) override;
   void bell() override;
-  void waitingFor(KeyWait wait) override;
+  void waitingFor(KeyWait wait, NumberRange numbers) override;
 
   // From the page's key handler: what to do with a keydown event.
   PageKeyDown keyDown(const DomKeyEvent& event);
@@ -92,6 +93,7 @@ class WebDevice final : public Device {
   // arithmetic is slow in WebAssembly: it is read once at each idle poll,
   // where the time can have passed, at `now`.
   void readClock(MonotonicClock::time_point now);
+  bool takesKeys() const;
   void press(const Input& input);
   void tellWords(const Picture& picture);
   void tellPictureWords();

@@ -15,8 +15,9 @@
 // answers the menu's choice that the south button would press, '1' or '2'.
 //
 // Module.kestovanControls is what the page's controls call: setSpeed(n),
-// setPaused(bool) and watchFrom(tick). The device pauses the playing time
-// itself while the page is hidden.
+// setPaused(bool) and watchFrom(tick); while paused, a game being played
+// takes no key and leaves the keyboard to the page. The device pauses the
+// playing time itself while the page is hidden.
 //
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
@@ -38,7 +39,7 @@ mergeInto(LibraryManager.library, {
     flags: {shift: 1, ctrl: 2, alt: 4, meta: 8, altGraph: 16, numLock: 32, repeat: 64},
     handling: {leaveToTheBrowser: 0, keep: 1, keepAndToggleFullScreen: 2},
     // kestovan::KeyWait and kestovan::PadButton, in their order.
-    waits: ['any-key', 'menu', 'number', 'battlefield'],
+    waits: ['any-key', 'menu', 'number', 'battlefield', 'timed-pause', 'esc-only'],
     padButtons: ['south', 'east', 'back', 'start', 'up', 'down', 'left', 'right'],
     listeners: [],
     context2d: null,

@@ -1,6 +1,7 @@
 #!/bin/sh
 # A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs,
-# finished_page_test.mjs, delivery_test.mjs), given its own arguments.
+# layout_test.mjs, finished_page_test.mjs, delivery_test.mjs, web_sh_test.mjs),
+# given its own arguments.
 #
 #   page_test.sh TEST ARGUMENTS...
 #

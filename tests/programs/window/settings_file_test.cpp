@@ -218,7 +218,8 @@ TEST_F(SettingsFileTest, ByteOrderMarkIsKept) {
 }
 
 // Another window holds the lock while it changes the file: a change waits for
-// it, then lands on the file as the other window left it.
+// it (half a second at most), then lands on the file as the other window left
+// it.
 TEST_F(SettingsFileTest, AChangeWaitsForTheOneBeforeAndKeepsIt) {
   writeFile(file(), "bell = on\n");
   const int lock = ::open((file().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -227,7 +228,7 @@ TEST_F(SettingsFileTest, AChangeWaitsForTheOneBeforeAndKeepsIt) {
   std::thread resizing([this] {
     writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt, std::nullopt}, problems);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(contentsOf(file()), "bell = on\n");
   writeFile(file(), "bell = off\n");  // the other window's change
   ::close(lock);
@@ -235,6 +236,19 @@ TEST_F(SettingsFileTest, AChangeWaitsForTheOneBeforeAndKeepsIt) {
   EXPECT_EQ(problems.str(), "");
   EXPECT_EQ(readSettingsFile(file(), problems),
             (KeptSettings{std::nullopt, sdl::Size{640, 480}, sdl::Sound::Muted, std::nullopt}));
+}
+
+// A lock that another program keeps is given up with one line, the file
+// left as it was: the window goes on.
+TEST_F(SettingsFileTest, ALockHeldForGoodIsGivenUp) {
+  writeFile(file(), "bell = on\n");
+  const int lock = ::open((file().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt, std::nullopt}, problems);
+  ::close(lock);
+  EXPECT_EQ(problems.str(), "kestovan: the settings were not saved: another KESTOVAN holds them\n");
+  EXPECT_EQ(contentsOf(file()), "bell = on\n");
 }
 
 // --- Writing ---
