@@ -2,7 +2,8 @@
 // page's scripts and the program (kestovan.js.gz and kestovan.wasm.gz, as
 // write_page.cmake packs them) fetched at once, their progress shown, then
 // unpacked (unless the host has done so on the way), the program compiled
-// and the scripts run once the page is all there.
+// and the scripts run once the page is all there (the last thing they do is
+// to tell the document 'kestovan-scripts-run', before the program starts).
 //
 // Whatever the page reads from its server is read here, whole or refused in
 // words (`fetchWhole`): a server that stalls, closes a file early or hands

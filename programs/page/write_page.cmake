@@ -69,6 +69,9 @@ foreach(element IN LISTS elements)
   string(APPEND scripts "${text}\n")
   string(REPLACE "${element}" "" body "${body}")
 endforeach()
+# The scripts have run and the program has not yet started: whoever wants to
+# hear all the page's callbacks (its tests) may take them from here.
+string(APPEND scripts "document.dispatchEvent(new Event('kestovan-scripts-run'));\n")
 
 file(REMOVE_RECURSE ${PAGE})
 file(MAKE_DIRECTORY ${PAGE})

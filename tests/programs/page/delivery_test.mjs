@@ -83,8 +83,6 @@ async function open(where) {
   await waitFor(() => window.Module && Module.kestovan && Module.kestovan.paints.length > 0);
 }
 
-const endingMessage = () => page.evaluate(() => document.getElementById('ending-message').textContent);
-
 before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestovan-delivery-'));
   served = path.join(work, 'site');
@@ -189,8 +187,8 @@ test('key files from servers that misbehave are refused in words, each naming th
 test('a same-site address moved within the site plays', async () => {
   await open(`index.html?start=12:00:00.00&play=moved-here.keys`);
   await waitFor(() => Module.kestovan.ended !== null);
-  assert.equal(await page.evaluate(() => Module.kestovan.ended.how), 'game-over');
-  assert.equal(await endingMessage(), 'The game was quit with Esc.');
+  assert.deepEqual(await page.evaluate(() => [Module.kestovan.ended.how, Module.kestovan.ended.summary.split(' ')[0]]),
+                   ['game-over', 'outcome=quit']);
 });
 
 // The service worker's list of the page's files and their SHA-256.
