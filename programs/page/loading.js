@@ -17,10 +17,18 @@ var KestovanLoading = (function () {
   const scriptsFile = 'kestovan.js.gz';
   const programFile = 'kestovan.wasm.gz';
 
+  // Why the page's scripts could not be had, once that is said in the page's
+  // status, which then tells no progress.
+  let failure = null;
+  function showFailure(why) {
+    failure = why;
+    document.getElementById('loading').textContent = `The game cannot load: ${why}`;
+  }
+
   // `what` has `loaded` of its `total` bytes (0 when the server did not say).
   function showProgress(what, loaded, total) {
     const status = document.getElementById('loading');
-    if (!status) return;
+    if (!status || failure) return;
     status.textContent = total > 0 ? `Loading ${what}: ${Math.floor((100 * loaded) / total)} %`
                                    : `Loading ${what}: ${Math.round(loaded / 1024)} KB`;
   }
@@ -120,10 +128,8 @@ var KestovanLoading = (function () {
     });
   }
 
-  Promise.all([fetchPart(scriptsFile), pageParsed]).then(([bytes]) => runScripts(bytes)).catch((error) => {
-    const status = document.getElementById('loading');
-    status.textContent = `The game cannot load: ${error.message}`;
-  });
+  Promise.all([fetchPart(scriptsFile), pageParsed]).then(([bytes]) => runScripts(bytes))
+      .catch((error) => pageParsed.then(() => showFailure(error.message)));
 
   // The program, compiled, instantiated with `imports`: {instance, module}.
   async function instantiate(imports) {

@@ -1,9 +1,10 @@
 // The page as servers deliver it, in Debian's Chromium: a watched game
 // sought and restarted a thousand times while it plays, which still plays to
 // its summary with its memory flat; key files from servers that stall, lie
-// in their length, close early or hand another site's file, each refused in
-// words; and the service worker over a half uploaded newer page, which goes
-// on serving the last whole one.
+// in their length, close early or hand another site's file, and a page
+// without its scripts or its program, each refused in words; and the
+// service worker over a half uploaded newer page, which goes on serving the
+// last whole one.
 //
 //   node delivery_test.mjs PAGE_FOLDER GOLDEN_FOLDER
 //
@@ -88,6 +89,11 @@ before(async () => {
   served = path.join(work, 'site');
   fs.cpSync(pageFolder, served, {recursive: true});
   fs.writeFileSync(path.join(served, 'a-shot.keys'), aShot);
+  // The page half there: without its scripts, or without its program.
+  for (const [folder, missing] of [['no-scripts', 'kestovan.js.gz'], ['no-program', 'kestovan.wasm.gz']]) {
+    fs.cpSync(pageFolder, path.join(served, folder), {recursive: true});
+    fs.rmSync(path.join(served, folder, missing));
+  }
   site = await serveWith(served, misbehaving);
   otherSite = await serveWith(served, {'/a-shot.keys': (request, response) => {
     response.writeHead(200, {'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*'});
@@ -182,6 +188,17 @@ test('key files from servers that misbehave are refused in words, each naming th
     return message;
   }));
   assert.deepEqual(messages, refused.map(([, , reason]) => `The game cannot start: ${reason}`));
+});
+
+test('a page whose server lacks its scripts or its program says which file is missing', async () => {
+  await page.goto(`${site.address}/no-scripts/index.html`);
+  await waitFor(() => document.getElementById('loading').textContent.startsWith('The game cannot load'));
+  assert.equal(await page.evaluate(() => document.getElementById('loading').textContent),
+               'The game cannot load: cannot load kestovan.js.gz: the server answered 404 File not found');
+  await page.goto(`${site.address}/no-program/index.html`);
+  await waitFor(() => !document.getElementById('ending').hidden);
+  assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent),
+               'The game stopped: cannot load kestovan.wasm.gz: the server answered 404 File not found');
 });
 
 test('a same-site address moved within the site plays', async () => {
