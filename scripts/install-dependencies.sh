@@ -20,8 +20,8 @@ purpose_of() { sed -n '1s/^# *//p' "$1.txt"; }
 
 # Installed, or provided by an installed package: a Node.js from elsewhere
 # provides npm, and installing Debian's npm would remove it. grep reads all
-# that dpkg-query lists: one that stopped at the first match would leave
-# dpkg-query writing into a closed pipe, a failure of the whole pipeline.
+# that dpkg-query writes: stopping at the first match would end dpkg-query by
+# SIGPIPE, which pipefail takes for a failure.
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep 'install ok installed' > /dev/null && return 0
   dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null | grep -E "^ii .*[ ,]$1( |,|$)" > /dev/null
