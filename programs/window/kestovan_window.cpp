@@ -40,8 +40,13 @@ sdl::WindowIcon windowIcon() {
   return windowIcon;
 }
 
-int fail(std::string_view message, int exitCode) {
+// One line on standard error.
+void tell(std::string_view message) {
   std::fprintf(stderr, "kestovan: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+int fail(std::string_view message, int exitCode) {
+  tell(message);
   return exitCode;
 }
 
@@ -76,7 +81,7 @@ class Speaking {
     if (voice_) {
       words_.emplace(spokenWords(*voice_));
     } else {
-      fail("no speech (" + shownText(problem) + "); the game plays on silent", 0);
+      tell("no speech (" + shownText(problem) + "); the game plays on silent");
     }
   }
 

@@ -88,8 +88,8 @@ int makeKeptFileBeside(const std::string& name, std::string& keptName) {
   const std::string stem = textOfPath(path.parent_path() / path.stem());
   const std::string extension = textOfPath(path.extension());
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-    keptName = stem;
-    keptName += attempt == 1 ? "-kept" : "-kept-" + std::to_string(attempt);
+    keptName = stem + "-kept";
+    if (attempt > 1) keptName += "-" + std::to_string(attempt);
     keptName += extension;
     const int kept = openFile(pathFromText(keptName), OpenFor::WritingNew);
     if (kept >= 0 || errno != EEXIST) return kept;
