@@ -98,13 +98,17 @@ class PictureOutputs {
     const std::uint32_t index = elapsedTicks - 1;
     if (framesDirectory_) {
       OutputFile frame(framePath(*framesDirectory_, index));
-      writePicturePng(frame, picture);
+      frames_.write(frame, picture);
       frame.commit();
     }
     if (gif_) addToGif(picture, tickDuration_cs(index));
     // Only kept for a run stopped at its tick limit, which has no picture
     // from the program's end.
-    if (finalPicturePath_) latest_ = std::make_unique<Picture>(picture);
+    if (finalPicturePath_ && latest_ == nullptr) {
+      latest_ = std::make_unique<Picture>(picture);
+    } else if (finalPicturePath_ && latest_->generation != picture.generation) {
+      *latest_ = picture;
+    }
   }
 
   // Writes the final picture and the end of the GIF; the files take their
@@ -113,7 +117,7 @@ class PictureOutputs {
     const Picture* final = lastPicture ? &*lastPicture : latest_.get();
     if (finalPicturePath_ && final != nullptr) {
       finalFile_ = openOutput(*finalPicturePath_);
-      writePicturePng(*finalFile_, *final);
+      PicturePngWriter().write(*finalFile_, *final);
       finalFile_->close();
     }
     if (gif_) {
@@ -146,6 +150,7 @@ class PictureOutputs {
   std::unique_ptr<OutputFile> finalFile_;
   std::unique_ptr<OutputFile> gifFile_;
   std::unique_ptr<GifAnimation> gif_;
+  PicturePngWriter frames_;
   std::unique_ptr<Picture> latest_;
 };
 
