@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan::bench {
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 
 namespace kestovan {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/recording/time_of_day.h"
-#include "platform/screen/ascii_text.h"
 #include "programs/options/options.h"
 
 namespace kestovan::replay {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/output_file.h"
-#include "platform/screen/ascii_text.h"
 
 namespace kestovan::replay {
 

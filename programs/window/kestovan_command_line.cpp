@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "programs/options/options.h"
 
 namespace kestovan {

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
-#include "platform/screen/ascii_text.h"
 #include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
@@ -281,7 +281,7 @@ class SettingsLock {
  public:
   explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor_ < 0) failWithErrno();
+    if (descriptor_ < 0) failToLock();
     int locked = 0;
     do {
       locked = ::flock(descriptor_, LOCK_EX);
@@ -290,7 +290,7 @@ class SettingsLock {
       const int error = errno;
       ::close(descriptor_);
       errno = error;
-      failWithErrno();
+      failToLock();
     }
   }
   SettingsLock(const SettingsLock&) = delete;
@@ -298,7 +298,7 @@ class SettingsLock {
   ~SettingsLock() { ::close(descriptor_); }
 
  private:
-  [[noreturn]] void failWithErrno() const {
+  [[noreturn]] void failToLock() const {
     throw FileWriteError("cannot lock " + shownText(name_, Shown::Whole) + ": " + std::strerror(errno));
   }
 

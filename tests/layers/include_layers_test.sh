@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every source file includes only headers of its own folder or of a folder
 # below it, from the bottom up:
-#   platform/fonts <- platform/screen <- platform/shared, platform/files
+#   platform/ascii, platform/fonts <- platform/screen <- platform/schedule, platform/shared, platform/files
 #   <- platform/headless <- platform/recording <- platform/sdl, platform/web
 #   <- core <- effects, scene <- catapult, tanks <- game <- programs
 #
@@ -11,9 +11,9 @@ cd "$1"
 
 rank() {
   case $1 in
-    platform/fonts) echo 0 ;;
+    platform/ascii | platform/fonts) echo 0 ;;
     platform/screen) echo 1 ;;
-    platform/shared | platform/files) echo 2 ;;
+    platform/schedule | platform/shared | platform/files) echo 2 ;;
     platform/headless) echo 3 ;;
     platform/recording) echo 4 ;;
     platform/sdl | platform/web) echo 5 ;;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 
 namespace kestovan {
 
@@ -25,6 +25,10 @@ constexpr int kLongestLinkChain = 40;
 
 std::string cannotWrite(const std::string& name, std::string_view reason) {
   return "cannot write " + shownText(name, Shown::Whole) + ": " + std::string(reason);
+}
+
+[[noreturn]] void failWithErrno(const std::string& name, int error) {
+  throw FileWriteError(cannotWrite(name, std::strerror(error)));
 }
 
 // What the thing at `status` is, when it can hold no output.
@@ -127,7 +131,7 @@ OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.strin
 
 void OutputFile::openDevice() {
   descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor_ < 0) failWithErrno(errno);
+  if (descriptor_ < 0) failWithErrno(name_, errno);
   bool device = false;
   if (const std::string problem = problemWithOpenedFile(descriptor_, device); !problem.empty() || !device) {
     ::close(descriptor_);
@@ -142,16 +146,16 @@ void OutputFile::openTemporary() {
     temporary_ = temporaryBeside(target_, random());
     // Made new, so nothing else is ever written through; the umask applies.
     descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ < 0 && errno != EEXIST) failWithErrno(errno);
+    if (descriptor_ < 0 && errno != EEXIST) failWithErrno(name_, errno);
   }
-  if (descriptor_ < 0) failWithErrno(EEXIST);
+  if (descriptor_ < 0) failWithErrno(name_, EEXIST);
   struct stat existing {};
   if (::stat(target_.c_str(), &existing) == 0 && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
     const int error = errno;
     ::close(descriptor_);
     ::unlink(temporary_.c_str());
     descriptor_ = -1;
-    failWithErrno(error);
+    failWithErrno(name_, error);
   }
 }
 
@@ -172,22 +176,20 @@ void OutputFile::close() {
     if (::close(descriptor_) != 0 && error == 0) error = errno;
   }
   descriptor_ = -1;
-  if (error != 0) failWithErrno(error);
+  if (error != 0) failWithErrno(name_, error);
 }
 
 void OutputFile::commit() {
   close();
   if (temporary_.empty() || committed_) return;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failWithErrno(errno);
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failWithErrno(name_, errno);
   committed_ = true;
 }
 
 void OutputFile::fail(std::string_view reason) const {
-  if (buffer_.error() != 0) failWithErrno(buffer_.error());
+  if (buffer_.error() != 0) failWithErrno(name_, buffer_.error());
   throw FileWriteError(cannotWrite(name_, reason));
 }
-
-void OutputFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
 
 void writeWholeFile(const std::filesystem::path& target, std::string_view bytes) {
   OutputFile file(target);
@@ -203,7 +205,7 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target)
   // Whatever took the target's place since it was looked at is not waited
   // for (a pipe without a reader) and not written.
   if (!made_ && errno == EEXIST) descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor_ < 0) failWithErrno(errno);
+  if (descriptor_ < 0) failWithErrno(name_, errno);
   std::string problem = problemWithOpenedFile(descriptor_, device_);
   // A second writer is refused before it changes anything; the file stays
   // the first one's, even if this one made it.
@@ -224,7 +226,7 @@ LineByLineFile::~LineByLineFile() {
 }
 
 void LineByLineFile::start() {
-  if (!device_ && ::ftruncate(descriptor_, 0) != 0) failWithErrno(errno);
+  if (!device_ && ::ftruncate(descriptor_, 0) != 0) failWithErrno(name_, errno);
   length_ = 0;
 }
 
@@ -232,13 +234,11 @@ void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(errno);
-    failWithErrno(error);
+    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(name_, errno);
+    failWithErrno(name_, error);
   }
   length_ += whole.size();
 }
-
-void LineByLineFile::failWithErrno(int error) const { throw FileWriteError(cannotWrite(name_, std::strerror(error))); }
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {

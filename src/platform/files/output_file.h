@@ -89,7 +89,6 @@ class OutputFile {
 
   void openDevice();
   void openTemporary();
-  [[noreturn]] void failWithErrno(int error) const;
 
   std::string name_;
   std::filesystem::path target_;     // the file to replace, links followed; empty for standard output
@@ -131,8 +130,6 @@ class LineByLineFile {
   void writeLine(std::string_view line);
 
  private:
-  [[noreturn]] void failWithErrno(int error) const;
-
   std::string name_;
   std::filesystem::path target_;
   int descriptor_ = -1;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/schedule/input_schedule.h"
 #include "platform/screen/device.h"
-#include "platform/shared/input_schedule.h"
 
 namespace kestovan {
 
@@ -41,7 +41,6 @@ class HeadlessDevice final : public Device {
 
   std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(steps_ / kStepsPerTick); }
   int bellCount() const { return bells_; }
-  bool inputPending() const { return scheduled_.pending(); }
   // The picture that ending() was given, once the program is ending.
   const std::optional<Picture>& lastPicture() const { return lastPicture_; }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 
 namespace kestovan {
 

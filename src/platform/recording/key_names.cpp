@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/screen/keys.h"
 
 namespace kestovan {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii/ascii_text.h"
 #include "platform/recording/key_names.h"
 #include "platform/recording/time_of_day.h"
-#include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

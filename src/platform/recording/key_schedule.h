@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/screen/pc_timer.h"
-#include "platform/shared/compact_inputs.h"
+#include "platform/schedule/compact_inputs.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/schedule/input_schedule.h"
 #include "platform/screen/device.h"
-#include "platform/shared/input_schedule.h"
 
 namespace kestovan {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/screen/ascii_text.h"
-#include "platform/screen/pc_timer.h"
+#include "platform/ascii/ascii_text.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/screen/input.h"
-#include "platform/screen/pc_timer.h"
 #include "platform/screen/picture.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

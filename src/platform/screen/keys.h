@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/screen/input.h"
 
 // The PC BIOS keystrokes the game and its line editor know by name.

@@ -1,12 +1,9 @@
-// Number entry: the line editor of readNumberLine and the reading of the
-// typed line as a number.
+// Number entry: the line editor of readNumberLine.
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
-#include "platform/screen/ascii_text.h"
 #include "platform/screen/keys.h"
+#include "platform/screen/number_scanner.h"
 #include "platform/screen/screen.h"
 
 namespace kestovan {
@@ -16,79 +13,6 @@ namespace {
 constexpr std::string_view kRedoFromStart = "Redo from start";
 constexpr std::size_t kLongestLine = 255;
 constexpr std::size_t kTabStop = 8;
-
-// --- Reading the line as a number ---
-
-enum class Verdict : std::uint8_t { Number, Overflow, NotANumber };
-
-struct Reading {
-  Verdict verdict = Verdict::NotANumber;
-  float value = 0;
-};
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Reads the line left to right with the grammar of a typed number: blanks,
-// a sign, digits with a decimal point, an exponent, blanks.
-class NumberScanner {
- public:
-  explicit NumberScanner(std::string_view line) : line_(line) {}
-
-  Reading read() {
-    skipBlanks();
-    if (at_ == line_.size()) return {Verdict::Number, 0.0f};
-    const std::size_t numberStart = at_;
-    if (peek() == '+' || peek() == '-') ++at_;
-    if (!scanMantissa() || !scanExponent()) return {};
-    const std::size_t numberEnd = at_;
-    skipBlanks();
-    if (at_ != line_.size()) return {};
-    return valueOf(line_.substr(numberStart, numberEnd - numberStart));
-  }
-
- private:
-  char peek() const { return at_ < line_.size() ? line_[at_] : '\0'; }
-  void skipBlanks() {
-    while (isBlank(peek())) ++at_;
-  }
-  std::size_t skipDigits() {
-    const std::size_t start = at_;
-    while (isAsciiDigit(peek())) ++at_;
-    return at_ - start;
-  }
-
-  // Digits with an optional decimal point among them; at least one digit.
-  bool scanMantissa() {
-    std::size_t digits = skipDigits();
-    if (peek() == '.') {
-      ++at_;
-      digits += skipDigits();
-    }
-    return digits > 0;
-  }
-
-  // Nothing, or "E" (or "e"), an optional sign and at least one digit.
-  bool scanExponent() {
-    if (peek() != 'E' && peek() != 'e') return true;
-    ++at_;
-    if (peek() == '+' || peek() == '-') ++at_;
-    return skipDigits() > 0;
-  }
-
-  // The number already has the grammar strtof reads (in the C locale, which
-  // the program never changes): beyond a single's range it gives infinity,
-  // below it 0.
-  static Reading valueOf(std::string_view number) {
-    const float value = std::strtof(std::string(number).c_str(), nullptr);
-    if (std::isinf(value)) return {Verdict::Overflow, 0.0f};
-    return {Verdict::Number, value};
-  }
-
-  std::string_view line_;
-  std::size_t at_ = 0;
-};
-
-// --- The keys of the line editor ---
 
 }  // namespace
 
@@ -305,9 +229,9 @@ float Screen::readNumberLine() {
     tellWaiting(KeyWait::Number);
     EditorPort port(*this);
     const std::string line = LineEditor(port).readLine();
-    const Reading reading = NumberScanner(line).read();
-    if (reading.verdict == Verdict::Number) return reading.value;
-    if (reading.verdict == Verdict::Overflow) {
+    const TypedNumber reading = scanTypedNumber(line);
+    if (reading.verdict == TypedNumber::Verdict::Number) return reading.value;
+    if (reading.verdict == TypedNumber::Verdict::Overflow) {
       endLine();
       printText(kOverflow, LineEnd::No);
     }

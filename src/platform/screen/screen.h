@@ -1,10 +1,19 @@
 #pragma once
 
+// The Screen: the emulated PC as the game sees it, and the game's one service
+// object (display, palette, text, keyboard, clock, random numbers, command
+// interpreter and ending), declared below the few types its operations take.
+// Deterministic: everything it learns from outside comes through the Device.
+//
+// Coordinates and radii are singles (16-bit integers convert to them exactly)
+// and are rounded to the nearest integer, halves to even, before use; a value
+// outside -32768..32767 stops the program with "Overflow". Colours are palette
+// indices 0..255; any other colour stops it with "Illegal function call".
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +23,7 @@
 #include "platform/screen/colours.h"
 #include "platform/screen/device.h"
 #include "platform/screen/picture.h"
+#include "platform/screen/screen_caches.h"
 
 namespace kestovan {
 
@@ -63,31 +73,7 @@ inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call"
 inline constexpr std::string_view kOverflow = "Overflow";
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
 
-// The points of a circle's outline that an arc may set, as offsets from the
-// centre in the order of their positions along the outline (screen_shapes.cpp
-// tells how positions run), so that an arc's points are one stretch of them.
-struct ArcOutline {
-  struct Offset {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-  };
-  std::vector<Offset> points;
-  // firstAt[p]: the index in `points` of the first point at position p or
-  // beyond, for p = 0 .. the last position + 1.
-  std::vector<std::uint32_t> firstAt;
-  // One eighth of the outline, in positions.
-  int eighth = 0;
-  int lastPosition() const { return static_cast<int>(firstAt.size()) - 2; }
-};
-
-// The game's one service object: display, palette, text, keyboard, clock,
-// random numbers, command interpreter and ending. Deterministic: everything it
-// learns from outside comes through the Device.
-//
-// Coordinates and radii are singles (16-bit integers convert to them exactly)
-// and are rounded to the nearest integer, halves to even, before use; a value
-// outside -32768..32767 stops the program with "Overflow". Colours are palette
-// indices 0..255; any other colour stops it with "Illegal function call".
+// The emulated PC; its contract opens this file.
 class Screen {
  public:
   explicit Screen(Device& device, KeyboardWatcher* keyboardWatcher = nullptr);
@@ -194,11 +180,18 @@ class Screen {
   // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does.
   float readNumberLine();
 
-  // --- Keyboard, clock, random numbers and ending (keyboard_clock.cpp) ---
+  // --- Keyboard (keyboard.cpp) ---
 
   // The oldest waiting key: "" when none waits (at once), one character for an
   // ordinary key, or character 0 followed by the scan code for an extended key.
   std::string readKey();
+
+  // Waits 18 n + round(n / 5) ticks for 1 <= n <= 131071, or until a key is
+  // pressed, which stays waiting (Shift, Ctrl and Alt end it too). Any other
+  // n waits for a key alone.
+  void sleepSeconds(std::int32_t seconds);
+
+  // --- Clock and random numbers (clock_random.cpp) ---
 
   // Seconds since midnight of the DOS time of day (hundredths, stepping by 5
   // or 6 at each timer tick), rounded to a single.
@@ -211,10 +204,7 @@ class Screen {
   // Steps the 24-bit generator and returns state / 2^24, in [0, 1).
   float randomUnit();
 
-  // Waits 18 n + round(n / 5) ticks for 1 <= n <= 131071, or until a key is
-  // pressed, which stays waiting (Shift, Ctrl and Alt end it too). Any other
-  // n waits for a key alone.
-  void sleepSeconds(std::int32_t seconds);
+  // --- The program's end (program_end.cpp) ---
 
   // Runs a command. Only "PAUSE" exists: it prints "Press any key to continue
   // . . ." at the cursor, waits for a key (consumed) and ends the line. No
@@ -225,6 +215,10 @@ class Screen {
   // Returns the display to the start-up text mode (clearing it) and ends the
   // program with exit code 0 by throwing ProgramEnded.
   [[noreturn]] void endProgram();
+
+  // The error stop: the message with its location, "Hit any key to return to
+  // system", a wait for a key, the start-up text mode, exit code 1.
+  [[noreturn]] void errorStop(std::string_view message, CallSite site);
 
   // --- What a display or a test reads ---
 
@@ -241,10 +235,6 @@ class Screen {
   // The characters on a text row of either mode; in the graphics mode read
   // back from what the screen remembers having printed there.
   std::string textRow(int row) const;
-
-  // The error stop: the message with its location, "Hit any key to return to
-  // system", a wait for a key, the start-up text mode, exit code 1.
-  [[noreturn]] void errorStop(std::string_view message, CallSite site);
 
   // The little of the Screen that readNumberLine's line editor works through:
   // the keyboard, the bell, character output and the cursor. Only the Screen
@@ -368,75 +358,19 @@ class Screen {
   std::size_t keyCount_ = 0;
   std::size_t keyHead_ = 0;
 
-  // A poll is idle when it finds the world exactly as the previous poll of
-  // its kind left it, with no key read in between: same reading, same
-  // picture, same random state.
-  struct PollStamp {
-    std::uint64_t generation = 0;
-    std::uint32_t randomState = 0;
-    std::uint32_t reading = 0;
-    friend bool operator==(const PollStamp&, const PollStamp&) = default;
-  };
-  static constexpr PollStamp kNoPoll{~0ULL, 0, 0};
-  PollStamp lastClockPoll_ = kNoPoll;
-  // The clock's last reading in seconds and the tick it was read at: the
-  // game reads the clock many times a tick.
-  struct ClockReading {
-    std::uint32_t ticks = ~0U;  // none: no tick of a day
-    float seconds = 0;
-  };
-  ClockReading lastReading_;
-  PollStamp lastKeyPoll_ = kNoPoll;
-
   // Shapes: a radius is rounded like a coordinate and may not be negative.
   int toRadius(float radius, CallSite site) {
     const int r = toCoordinate(radius, site);
     if (r < 0) errorStop(kIllegalFunctionCall, site);
     return r;
   }
-  // floodFill's runs waiting to be worked on, allocated by the first fill. A
-  // run waits at most once, so a screen's worth of runs (every other pixel
-  // of every row) always fits.
-  struct WaitingRun {
-    std::int16_t row = 0;
-    std::int16_t left = 0;
-    std::int16_t right = 0;
-  };
-  static constexpr std::size_t kMaxWaitingRuns = std::size_t{(kScreenWidth + 1) / 2} * kScreenHeight;
-  std::vector<WaitingRun> waitingRuns_;
-  // The outline of radius r as drawArc sets its points. The explosion draws
-  // hundreds of arcs a frame at a few dozen radii, so the outlines of small
-  // radii are kept once walked.
-  const ArcOutline& arcOutline(int r) {
-    const auto radius = static_cast<std::size_t>(r);
-    if (radius < outlinesByRadius_.size() && !outlinesByRadius_[radius].firstAt.empty()) {
-      return outlinesByRadius_[radius];
-    }
-    return walkedOutline(r);
-  }
-  // The outline of radius r walked, and kept if it is small.
-  const ArcOutline& walkedOutline(int r);
-  static constexpr std::size_t kKeptOutlines = 256;
-  std::vector<ArcOutline> outlinesByRadius_;
-  ArcOutline largeOutline_;
-  // Where an arc's start or end angle points on every outline: the quarter
-  // of the outline and the sine or cosine that measures positions in it (see
-  // screen_shapes.cpp), kept for each angle met, in a table indexed by the
-  // angle's bits. The explosion draws each of its 65 fragments' arcs between
-  // the same two angles frame after frame.
-  struct ArcDirection {
-    int quarter = 0;
-    float sineOrCosine = 0;
-  };
-  ArcDirection arcDirection(float angle);
-  static ArcDirection directionOf(float angle);
-  struct KnownDirection {
-    float angle = std::numeric_limits<float>::quiet_NaN();  // none: no angle equals it
-    ArcDirection direction;
-  };
-  static constexpr int kKnownDirectionBits = 10;
-  static constexpr std::size_t kKnownDirections = std::size_t{1} << kKnownDirectionBits;
-  std::array<KnownDirection, kKnownDirections> knownDirections_{};
+
+  // What the Screen keeps only to pace its polls and to be fast
+  // (screen_caches.h).
+  screen_caches::Polls polls_;
+  std::vector<screen_caches::WaitingRun> waitingRuns_;
+  screen_caches::ArcOutlines arcOutlines_;
+  screen_caches::ArcDirections arcDirections_;
 };
 
 }  // namespace kestovan

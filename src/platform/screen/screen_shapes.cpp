@@ -174,7 +174,7 @@ int positionAt(const OutlinePoint& point, int eighth, int d) { return point.eigh
 
 // Every kind's point at every step of the outline of radius r, counted out by
 // position (each lies between 0 and eight eighths).
-ArcOutline arcOutlineOf(int r) {
+screen_caches::ArcOutline arcOutlineOf(int r) {
   std::vector<int> bigs;
   walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
   const int eighth = eighthOfOutline(r);
@@ -186,7 +186,7 @@ ArcOutline arcOutlineOf(int r) {
       }
     }
   };
-  ArcOutline outline;
+  screen_caches::ArcOutline outline;
   outline.eighth = eighth;
   outline.firstAt.assign(static_cast<std::size_t>(8 * eighth) + 2, 0);
   forEachPoint([&](std::size_t position, Point) { ++outline.firstAt[position + 1]; });
@@ -234,16 +234,18 @@ void paint(std::uint8_t* row, Run run, std::uint8_t colour) { std::fill(row + ru
 
 }  // namespace
 
-inline Screen::ArcDirection Screen::arcDirection(float angle) {
+namespace screen_caches {
+
+inline ArcDirection ArcDirections::of(float angle) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &angle, sizeof bits);
   constexpr std::uint32_t kSpread = 0x9E3779B1;  // the golden ratio's bits mix all of them into the top ones
-  KnownDirection& known = knownDirections_[(bits * kSpread) >> (32 - kKnownDirectionBits)];
+  Known& known = known_[(bits * kSpread) >> (32 - kIndexBits)];
   if (!(known.angle == angle)) known = {angle, directionOf(angle)};
   return known.direction;
 }
 
-Screen::ArcDirection Screen::directionOf(float angle) {
+ArcDirection ArcDirections::directionOf(float angle) {
   // A quarter measures positions by the sine where the outline runs up or
   // down it, by the cosine where across.
   const float within = withinOneTurn(angle);
@@ -251,12 +253,14 @@ Screen::ArcDirection Screen::directionOf(float angle) {
   return {quarter, quarter == 1 || quarter == 3 ? std::cos(within) : std::sin(within)};
 }
 
-const ArcOutline& Screen::walkedOutline(int r) {
+const ArcOutline& ArcOutlines::walked(int r) {
   const auto radius = static_cast<std::size_t>(r);
-  if (radius >= kKeptOutlines) return largeOutline_ = arcOutlineOf(r);
-  if (outlinesByRadius_.size() <= radius) outlinesByRadius_.resize(radius + 1);
-  return outlinesByRadius_[radius] = arcOutlineOf(r);
+  if (radius >= kKept) return large_ = arcOutlineOf(r);
+  if (byRadius_.size() <= radius) byRadius_.resize(radius + 1);
+  return byRadius_[radius] = arcOutlineOf(r);
 }
+
+}  // namespace screen_caches
 
 void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
   Point a{toCoordinate(x1, site), toCoordinate(y1, site)};
@@ -318,19 +322,19 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   const std::uint8_t index = toColour(colour, site);
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) errorStop(kIllegalFunctionCall, site);
 
-  const ArcOutline& outline = arcOutline(r);
-  const auto positionAlong = [&](ArcDirection direction) {
+  const screen_caches::ArcOutline& outline = arcOutlines_.of(r);
+  const auto positionAlong = [&](screen_caches::ArcDirection direction) {
     return positionOf(direction.quarter, direction.sineOrCosine, r, outline.eighth);
   };
-  const int start = positionAlong(arcDirection(startAngle));
-  const int end = positionAlong(arcDirection(endAngle));
+  const int start = positionAlong(arcDirections_.of(startAngle));
+  const int end = positionAlong(arcDirections_.of(endAngle));
 
   // Every point of one call has the same colour, so the order in which they
   // are set shows nowhere: the points are set in the order of their
   // positions, one stretch of the outline's points from start to end, or two
   // where a start beyond the end wraps through the rightmost point. Where the
   // whole circle lies on the screen no point needs checking against its edges.
-  const ArcOutline::Offset* points = outline.points.data();
+  const screen_caches::ArcOutline::Offset* points = outline.points.data();
   const std::uint32_t* firstAt = outline.firstAt.data();
   const int lastPosition = outline.lastPosition();
   RowsSet rows;
@@ -371,10 +375,10 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
 
   // Every run is painted when it is reached, so a run waits at most once and
   // the stack never holds more runs than a screen can have.
-  if (waitingRuns_.capacity() < kMaxWaitingRuns) waitingRuns_.reserve(kMaxWaitingRuns);
+  if (waitingRuns_.capacity() < screen_caches::kMaxWaitingRuns) waitingRuns_.reserve(screen_caches::kMaxWaitingRuns);
   waitingRuns_.clear();
   const auto wait = [&](int row, Run run) {
-    if (waitingRuns_.size() == kMaxWaitingRuns) errorStop(kOutOfMemory, site);
+    if (waitingRuns_.size() == screen_caches::kMaxWaitingRuns) errorStop(kOutOfMemory, site);
     waitingRuns_.push_back(
         {static_cast<std::int16_t>(row), static_cast<std::int16_t>(run.left), static_cast<std::int16_t>(run.right)});
   };
@@ -385,7 +389,7 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
   RowsSet rows;
   rows.add(start.y);
   while (!waitingRuns_.empty()) {
-    const WaitingRun from = waitingRuns_.back();
+    const screen_caches::WaitingRun from = waitingRuns_.back();
     waitingRuns_.pop_back();
     for (const int row : {from.row - 1, from.row + 1}) {
       if (row < 0 || row >= kScreenHeight) continue;

@@ -18,10 +18,6 @@ namespace {
 constexpr int kTextWindowRows = 24;
 constexpr int kHighestTextModeColour = 31;
 
-std::size_t gridIndex(int row, int column) {
-  return static_cast<std::size_t>(row - 1) * kTextModeColumns + static_cast<std::size_t>(column - 1);
-}
-
 // A row of a graphics glyph, one bit a pixel from bit 7 at the left, as its 8
 // pixels: 0xFF where a bit is set, 0 elsewhere.
 constexpr std::array<std::array<std::uint8_t, std::size_t{kCellPixels}>, 256> kGlyphRowPixels = [] {
@@ -246,7 +242,7 @@ void Screen::endLine() {
 }
 
 void Screen::scrollTextWindow() {
-  const std::size_t windowCells = gridIndex(kTextWindowRows + 1, 1);
+  const std::size_t windowCells = Picture::cellIndex(kTextWindowRows + 1, 1);
   const std::size_t rowCells = kTextModeColumns;
   if (picture_.mode == DisplayMode::Text) {
     std::copy(picture_.cells.begin() + rowCells, picture_.cells.begin() + windowCells, picture_.cells.begin());
@@ -265,7 +261,7 @@ void Screen::scrollTextWindow() {
 }
 
 void Screen::drawCells(int row, int column, std::string_view characters) {
-  const std::size_t first = gridIndex(row, column);
+  const std::size_t first = Picture::cellIndex(row, column);
   if (picture_.mode == DisplayMode::Text) {
     const std::uint8_t attribute = textAttribute();
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -299,7 +295,7 @@ std::string Screen::textRow(int row) const {
   if (row < 1 || row > kTextRows) return {};
   std::string text;
   for (int column = 1; column <= columns(); ++column) {
-    const std::size_t index = gridIndex(row, column);
+    const std::size_t index = Picture::cellIndex(row, column);
     text += static_cast<char>(picture_.mode == DisplayMode::Text ? picture_.cells[index].character
                                                                  : picture_.graphicsText[index]);
   }

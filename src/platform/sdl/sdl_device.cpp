@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/screen/picture_render.h"
-#include "platform/sdl/graphics_card.h"
 #include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/x11_errors.h"
@@ -81,43 +80,6 @@ WindowHandle openWindow(const WindowSettings& settings) {
   return window;
 }
 
-// Whether the current GL context is drawn by the processor (llvmpipe and its
-// kind) instead of a graphics card.
-bool glEmulatedByProcessor() {
-  using GetString = const unsigned char* (*)(unsigned);
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString == nullptr ? nullptr : getString(kGlRenderer);
-  if (name == nullptr) return false;
-  const std::string_view renderer = reinterpret_cast<const char*>(name);
-  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-    if (renderer.find(software) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-// A graphics card draws and presents in step with the display. A GL that the
-// processor emulates syncs to nothing and costs several times what drawing
-// into the window's shared-memory image does, so that is drawn then, without
-// a renderer (SurfacePresenter), or where its pixels are of another size by
-// SDL's own software renderer: none is returned for the window's surface.
-// Where no card can draw, the GL driver is not even loaded: with its threads
-// it would keep most of the program's memory for nothing.
-RendererHandle openRenderer(SDL_Window* window) {
-  constexpr Uint32 kOnTheCard = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
-  constexpr Uint32 kByTheProcessor = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
-  if (graphicsCardMayDraw(window)) {
-    RendererHandle renderer(SDL_CreateRenderer(window, -1, kOnTheCard));
-    if (renderer != nullptr && !glEmulatedByProcessor()) return renderer;
-  }
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SurfacePresenter::drawsIn(window)) return nullptr;
-  RendererHandle renderer(SDL_CreateRenderer(window, -1, kByTheProcessor));
-  if (renderer == nullptr) renderer.reset(SDL_CreateRenderer(window, -1, kOnTheCard));
-  if (renderer == nullptr) failWithSdlError("cannot draw in the window");
-  return renderer;
-}
-
 std::tm localTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -152,16 +114,11 @@ SdlVideo::SdlVideo() {
 
 SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
     : window_(openWindow(settings)),
-      renderer_(openRenderer(window_.get())),
+      presenter_(makePresenter(window_.get())),
       start_(MonotonicClock::now()),
       clock_(localSecondsOfDay(std::chrono::system_clock::now()), start_, settings.clockSpeed),
       refreshInterval_(std::chrono::seconds(1) / kAssumedRefreshHz),
       changed_(std::move(changed)) {
-  if (renderer_ != nullptr) {
-    presenter_.emplace(renderer_.get());
-  } else {
-    surface_.emplace(window_.get());
-  }
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
@@ -176,16 +133,12 @@ std::uint32_t SdlDevice::timerTicks() { return clock_.ticksAt(MonotonicClock::no
 
 std::optional<Input> SdlDevice::nextInput() {
   if (inputs_.empty() && pumpDue(MonotonicClock::now())) pumpEvents();
-  if (inputs_.empty()) return std::nullopt;
-  const Input input = inputs_.front();
-  inputs_.pop_front();
-  pacer_.inputHandedOut();
-  return input;
+  return inputs_.handOut();
 }
 
 void SdlDevice::idle() {
   bool waited = false;
-  if (pacer_.waits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
+  if (inputs_.idleWaits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
     const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp());
     if (wait_ms > 0) {
       SDL_WaitEventTimeout(nullptr, wait_ms);
@@ -225,7 +178,7 @@ void SdlDevice::handle(const SDL_Event& event) {
       handleKeyDown(event.key);
       break;
     case SDL_TEXTINPUT:
-      for (const Key key : keys_.text(event.text.text)) inputs_.push_back(Input{InputKind::Key, key});
+      for (const Key key : keys_.text(event.text.text)) inputs_.arrived(Input{InputKind::Key, key});
       break;
     case SDL_WINDOWEVENT:
       handleWindowEvent(event.window);
@@ -233,14 +186,14 @@ void SdlDevice::handle(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
-      for (const Key key : gamepads_.handle(event)) inputs_.push_back(Input{InputKind::Key, key});
+      for (const Key key : gamepads_.handle(event)) inputs_.arrived(Input{InputKind::Key, key});
       break;
     case SDL_RENDER_DEVICE_RESET:
-      if (presenter_) presenter_->forgetTextures();
+      presenter_->rendererLost(RendererLoss::Textures);
       redrawNeeded_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
-      if (presenter_) presenter_->forgetDrawings();
+      presenter_->rendererLost(RendererLoss::Drawings);
       redrawNeeded_ = true;
       break;
     default:
@@ -251,7 +204,7 @@ void SdlDevice::handle(const SDL_Event& event) {
 void SdlDevice::handleKeyDown(const SDL_KeyboardEvent& key) {
   const KeyMeaning meaning = keys_.keyDown(key.keysym, key.repeat != 0);
   if (const auto* input = std::get_if<Input>(&meaning)) {
-    inputs_.push_back(*input);
+    inputs_.arrived(*input);
   } else if (const auto* command = std::get_if<WindowCommand>(&meaning)) {
     if (*command == WindowCommand::ToggleFullScreen) fullScreenSwitchAsked_ = !fullScreenSwitchAsked_;
     if (*command == WindowCommand::SaveScreenshot) saveScreenshot();
@@ -357,12 +310,7 @@ void SdlDevice::presentIfDue() {
 }
 
 void SdlDevice::present(const Picture& picture, BlinkPhase phase) {
-  if (surface_) {
-    surface_->present(picture, phase, redrawNeeded_ ? Redraw::Whole : Redraw::Changes);
-  } else {
-    presenter_->show(picture, phase);
-    SDL_RenderPresent(renderer_.get());
-  }
+  presenter_->present(picture, phase, redrawNeeded_ ? Redraw::Whole : Redraw::Changes);
   presentedGeneration_ = picture.generation;
   presentedPhase_ = phase;
   redrawNeeded_ = false;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,13 +10,12 @@
 #include "platform/sdl/bell_player.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/key_translation.h"
-#include "platform/sdl/picture_presenter.h"
+#include "platform/sdl/presenter.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/surface_presenter.h"
 #include "platform/sdl/window_settings.h"
-#include "platform/shared/idle_pacer.h"
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/live_inputs.h"
+#include "platform/shared/real_clock.h"
 
 namespace kestovan::sdl {
 
@@ -97,24 +96,17 @@ class SdlDevice final : public Device {
 
   SdlVideo video_;
   WindowHandle window_;
-  // A renderer where a graphics card scales the picture; none where the
-  // processor draws, which then draws only what changed in the window's own
-  // surface.
-  RendererHandle renderer_;
-  std::optional<PicturePresenter> presenter_;
-  std::optional<SurfacePresenter> surface_;
+  std::unique_ptr<Presenter> presenter_;
   KeyTranslator keys_;
   Gamepads gamepads_;
   // None when muted. After the gamepads, so that the thread that may still be
   // opening its sound device is joined before they let SDL go.
   std::optional<BellPlayer> bell_;
-  std::deque<Input> inputs_;
+  LiveInputs inputs_;
 
   MonotonicClock::time_point start_;
   TickClock clock_;
   MonotonicClock::duration refreshInterval_;
-
-  IdlePacer pacer_;
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> presentedGeneration_;

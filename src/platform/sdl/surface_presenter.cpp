@@ -128,20 +128,14 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
   sameFormat_ = format.format == SDL_PIXELFORMAT_RGB888;
   if (picture.mode == DisplayMode::Graphics) {
     // The text mode's pictures are not kept where nothing shows them.
-    rendered_ = {};
+    rendered_.clear();
     for (std::size_t index = 0; index < colours_.size(); ++index) {
       const Uint32 rgb = packedRgb(picture.palette[index]);
       colours_[index] = sameFormat_ ? rgb : SDL_MapRGB(&format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
     return;
   }
-  Rendered& rendered = rendered_[phase == BlinkPhase::Shown ? 0 : 1];
-  if (rendered.generation != picture.generation) {
-    rendered.pixels.resize(pixelCount({kTextPictureWidth, kTextPictureHeight}));
-    renderPicture(picture, phase, rendered.pixels);
-    rendered.generation = picture.generation;
-  }
-  textPixels_ = &rendered.pixels;
+  textPixels_ = &rendered_.of(picture, phase);
 }
 
 void SurfacePresenter::drawRow(const Picture& picture, Uint32* windowRow, int pictureRow) const {

@@ -10,29 +10,27 @@
 #include "platform/screen/picture.h"
 #include "platform/screen/picture_render.h"
 #include "platform/sdl/picture_layout.h"
+#include "platform/sdl/presenter.h"
+#include "platform/shared/blink_frames.h"
 
 namespace kestovan::sdl {
-
-enum class Redraw : std::uint8_t {
-  Changes,  // only the rows changed since the last present
-  Whole,    // the whole window, bars included (shown, exposed, resized)
-};
 
 // Draws pictures straight into the window's own surface, for where the
 // processor draws anyway: each pixel scaled once, by nearest neighbour, into
 // the 4:3 rectangle of picture_layout.h, black around it. Only the rows that
 // changed since the last present are drawn and sent to the display, and a
 // present that finds nothing changed sends nothing.
-class SurfacePresenter {
+class SurfacePresenter final : public Presenter {
  public:
   // Whether the window's surface has pixels of 4 bytes, which this draws.
   static bool drawsIn(SDL_Window* window);
 
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
 
-  // Shows the picture in `phase`. Throws DisplayUnavailable when the window
-  // has no surface to draw in.
-  void present(const Picture& picture, BlinkPhase phase, Redraw redraw);
+  // Throws DisplayUnavailable when the window has no surface to draw in.
+  void present(const Picture& picture, BlinkPhase phase, Redraw redraw) override;
+  // The window's own surface is no renderer's.
+  void rendererLost(RendererLoss /*loss*/) override {}
 
  private:
   // Which rows of Picture::rowChanged need drawing again.
@@ -63,13 +61,8 @@ class SurfacePresenter {
 
   // The graphics mode's palette in the surface's format.
   std::array<Uint32, kPaletteSize> colours_{};
-  // The text mode as rendered in each blink phase, kept while its generation
-  // stands, so that blinking costs no rendering; none in the graphics mode.
-  struct Rendered {
-    std::vector<std::uint32_t> pixels;
-    std::optional<std::uint64_t> generation;
-  };
-  std::array<Rendered, 2> rendered_;
+  // The text mode as rendered in each blink phase; none in the graphics mode.
+  BlinkFrames rendered_;
   const std::vector<std::uint32_t>* textPixels_ = nullptr;
   // Whether the surface's pixels are 0x00RRGGBB as rendered, or must be
   // mapped to `format_`.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/screen/keys.h"
 
 namespace kestovan {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 
 namespace kestovan {
 

@@ -116,8 +116,6 @@ double startSecondsOfDay(std::optional<std::uint32_t> startCentiseconds) {
   return secondsOfDayAtTick(ticksAtTimeOfDay(*startCentiseconds));
 }
 
-std::size_t phaseIndex(BlinkPhase phase) { return phase == BlinkPhase::Shown ? 0 : 1; }
-
 // A bell, a picture or a key the program sleeps through would come late.
 void sleepAtMost(int milliseconds) {
   if (milliseconds > 0) kestovan_web_sleep(milliseconds);
@@ -128,7 +126,8 @@ void sleepAtMost(int milliseconds) {
 WebDevice::WebDevice(std::optional<std::uint32_t> startCentiseconds, PageKeys keys)
     : keys_(keys),
       start_(MonotonicClock::now()),
-      clock_(startSecondsOfDay(startCentiseconds), playingTime().at(start_)) {
+      clock_(startSecondsOfDay(startCentiseconds), playingTime().at(start_)),
+      frames_(toCanvasBytes) {
   readClock(MonotonicClock::now());
   const std::vector<float> beep = beepSamples();
   kestovan_web_set_bell(beep.data(), static_cast<int>(beep.size()), kBellSamplesPerSecond);
@@ -145,13 +144,7 @@ std::uint32_t WebDevice::timerTicks() { return ticks_; }
 
 void WebDevice::readClock(MonotonicClock::time_point now) { ticks_ = clock_.ticksAt(playingTime().at(now)); }
 
-std::optional<Input> WebDevice::nextInput() {
-  if (pressed_.empty()) return std::nullopt;
-  const Input input = pressed_.front();
-  pressed_.pop_front();
-  pacer_.inputHandedOut();
-  return input;
-}
+std::optional<Input> WebDevice::nextInput() { return pressed_.handOut(); }
 
 void WebDevice::idle() {
   if (watchRequest) {
@@ -163,7 +156,7 @@ void WebDevice::idle() {
   // until the picture is painted.
   const auto now = MonotonicClock::now();
   readClock(now);
-  if (!pacer_.waits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
+  if (!pressed_.idleWaits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
   const BlinkPhase phase = blinkPhaseAt(start_, now);
   if (paintPending(phase)) paint(*picture_, phase);
   const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
@@ -203,7 +196,7 @@ void WebDevice::padPressed(PadButton button) {
 }
 
 void WebDevice::press(const Input& input) {
-  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.push_back(input);
+  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.arrived(input);
 }
 
 void WebDevice::tellWords(const Picture& picture) {
@@ -217,17 +210,6 @@ bool WebDevice::paintPending(BlinkPhase phase) const {
   if (picture_ == nullptr || ended_) return false;
   const bool blinkChanged = picture_->mode == DisplayMode::Text && phase != paintedPhase_;
   return paintedGeneration_ != picture_->generation || blinkChanged;
-}
-
-const std::vector<std::uint32_t>& WebDevice::frameOf(const Picture& picture, BlinkPhase phase) {
-  Frame& frame = frames_[phaseIndex(phase)];
-  if (frame.generation == picture.generation) return frame.pixels;
-  frame.pixels.resize(static_cast<std::size_t>(renderedWidth(picture)) *
-                      static_cast<std::size_t>(renderedHeight(picture)));
-  renderPicture(picture, phase, frame.pixels);
-  toCanvasBytes(frame.pixels);
-  frame.generation = picture.generation;
-  return frame.pixels;
 }
 
 WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
@@ -248,11 +230,11 @@ WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a
 void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   const int width = renderedWidth(picture);
   const int height = renderedHeight(picture);
-  const std::vector<std::uint32_t>& pixels = frameOf(picture, phase);
+  const std::vector<std::uint32_t>& pixels = frames_.of(picture, phase);
   RowSpan rows{0, height};
   if (paintedGeneration_ == picture.generation && paintedPhase_ != phase) {
     if (blinkRows_.generation != picture.generation) {
-      blinkRows_ = {picture.generation, rowsThatDiffer(pixels, frames_[phaseIndex(paintedPhase_)].pixels, width)};
+      blinkRows_ = {picture.generation, rowsThatDiffer(pixels, frames_.last(paintedPhase_), width)};
     }
     rows = blinkRows_.rows;
   }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,9 +10,10 @@
 #include <vector>
 
 #include "platform/screen/device.h"
+#include "platform/shared/blink_frames.h"
 #include "platform/shared/gamepad_keys.h"
-#include "platform/shared/idle_pacer.h"
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/live_inputs.h"
+#include "platform/shared/real_clock.h"
 #include "platform/web/dom_keys.h"
 
 namespace kestovan::web {
@@ -93,9 +93,6 @@ class WebDevice final : public Device {
   // Whether the canvas is behind the picture, or behind the blink in `phase`.
   bool paintPending(BlinkPhase phase) const;
   void paint(const Picture& picture, BlinkPhase phase);
-  // The canvas's bytes of the picture in `phase`, rendered once for each
-  // generation of the picture.
-  const std::vector<std::uint32_t>& frameOf(const Picture& picture, BlinkPhase phase);
   // When the next tick of the playing time after `now` begins, in real
   // time, or the blink changes; nothing while the playing time stands still.
   std::optional<MonotonicClock::time_point> nextWakeUp(MonotonicClock::time_point now) const;
@@ -106,8 +103,7 @@ class WebDevice final : public Device {
   std::uint32_t ticks_ = 0;  // as the clock was last read
   std::function<std::uint32_t()> gameTicks_;
 
-  std::deque<Input> pressed_;
-  IdlePacer pacer_;
+  LiveInputs pressed_;
   GamepadKeys pad_;
   std::string toldWords_;
 
@@ -124,13 +120,9 @@ class WebDevice final : public Device {
   // such to the last.
   static RowSpan rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width);
 
-  // A frame for each blink phase: a blink that changes nothing else paints
-  // only the rows where the two differ.
-  struct Frame {
-    std::optional<std::uint64_t> generation;
-    std::vector<std::uint32_t> pixels;
-  };
-  std::array<Frame, 2> frames_;
+  // The canvas's bytes of the picture in each blink phase: a blink that
+  // changes nothing else paints only the rows where the two differ.
+  BlinkFrames frames_;
   struct {
     std::optional<std::uint64_t> generation;
     RowSpan rows;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/screen/keys.h"
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 #include "support/case_name.h"
 #include "support/temporary_folder.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen/keys.h"
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 #include "support/case_name.h"
 
 namespace kestovan {

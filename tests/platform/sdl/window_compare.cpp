@@ -27,7 +27,7 @@
 
 #include "platform/recording/key_file.h"
 #include "platform/sdl/picture_layout.h"
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/real_clock.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
 

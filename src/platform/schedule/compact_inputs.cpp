@@ -1,8 +1,8 @@
-#include "platform/shared/compact_inputs.h"
+#include "platform/schedule/compact_inputs.h"
 
 #include <stdexcept>
 
-#include "platform/screen/ascii_text.h"
+#include "platform/ascii/ascii_text.h"
 #include "platform/screen/keys.h"
 
 namespace kestovan {

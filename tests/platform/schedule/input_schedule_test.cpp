@@ -1,4 +1,4 @@
-#include "platform/shared/input_schedule.h"
+#include "platform/schedule/input_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/real_clock.h"
 
 #include <cmath>
 #include <ctime>
 #include <limits>
 
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 
 namespace kestovan {
 

@@ -1,4 +1,4 @@
-#include "platform/shared/pc_timing.h"
+#include "platform/shared/real_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/screen/pc_timer.h"
+#include "platform/screen/timer_ticks.h"
 #include "support/case_name.h"
 
 namespace kestovan {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/schedule/compact_inputs.h"
 #include "platform/screen/input.h"
-#include "platform/shared/compact_inputs.h"
 
 namespace kestovan {
 

@@ -1,4 +1,4 @@
-#include "platform/shared/compact_inputs.h"
+#include "platform/schedule/compact_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/schedule/input_schedule.h"
 #include "platform/screen/keys.h"
-#include "platform/shared/input_schedule.h"
 #include "support/case_name.h"
 
 namespace kestovan {
