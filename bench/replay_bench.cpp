@@ -68,22 +68,26 @@ ReplaySettings withGif(ReplaySettings settings) {
 
 // --- A day's wait at the menu ---
 
-// The title's key, a day at the menu (as long as a key file goes), then the
-// game and Esc soon after.
-ReplaySettings menuDay() {
-  const auto day = static_cast<unsigned>(kTicksPerDay);
+// The title's key, `ticks` at the menu, then the game and Esc soon after.
+ReplaySettings menuWait(std::uint32_t ticks) {
   ReplaySettings settings;
-  settings.keys = std::get<KeySchedule>(parseKeySchedule("1 Enter\n" + std::to_string(day - 40) + " 2\n" +
-                                                         std::to_string(day) + " Esc\n"))
+  settings.keys = std::get<KeySchedule>(parseKeySchedule("1 Enter\n" + std::to_string(1 + ticks) + " 2\n" +
+                                                         std::to_string(40 + ticks) + " Esc\n"))
                       .inputs;
   return settings;
 }
 
-void menuDayBare(benchmark::State& state) { replayInProcess(state, menuDay()); }
-void menuDayWithGif(benchmark::State& state) { replayInProcess(state, withGif(menuDay())); }
+// A day, as long as a key file goes.
+constexpr std::uint32_t kMenuDay = kTicksPerDay - 40;
+constexpr std::uint32_t kMenuMoment = 1;
+
+void menuDayBare(benchmark::State& state) { replayInProcess(state, menuWait(kMenuDay)); }
+void menuDayWithGif(benchmark::State& state) { replayInProcess(state, withGif(menuWait(kMenuDay))); }
+void menuMomentWithGif(benchmark::State& state) { replayInProcess(state, withGif(menuWait(kMenuMoment))); }
 
 BENCHMARK(menuDayBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(menuDayWithGif)->Unit(benchmark::kMillisecond);
+BENCHMARK(menuMomentWithGif)->Unit(benchmark::kMillisecond);
 
 // --- A frame's PNG ---
 
@@ -213,6 +217,7 @@ std::vector<bench::Comparison> comparisons() {
     against.push_back({"gif/" + game.name, "inProcess/" + game.name, "the same replay without the GIF", 20});
   }
   against.push_back({"menuDayWithGif", "menuDayBare", "the same day's wait without the GIF", 2});
+  against.push_back({"menuDayWithGif", "menuMomentWithGif", "the same game leaving the menu at once, with its GIF"});
   against.push_back({"pngTextFrame", "pngGraphicsFrame", "a PNG of the battlefield, 320 x 200", 2});
   for (const GoldenGame& game : goldenGames()) {
     against.push_back({"process/" + game.name, "process/bin-true", "/bin/true, started and waited for"});

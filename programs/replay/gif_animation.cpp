@@ -260,12 +260,12 @@ GifAnimation::GifAnimation(std::ostream& out) : shown_(kCanvasPixels), pending_(
 
 GifAnimation::~GifAnimation() { close(); }
 
-void GifAnimation::add(const Picture& picture, int duration_cs) {
+void GifAnimation::add(const Picture& picture, std::int64_t duration_cs) {
   if (gif_ == nullptr) throw std::logic_error("a picture added to a finished GIF");
-  duration_cs = std::clamp(duration_cs, 0, kLongestDuration_cs);
+  duration_cs = std::max<std::int64_t>(duration_cs, 0);
   const bool first = !latestGeneration_;
   if (!first && picture.generation == *latestGeneration_) {
-    lengthenPending(duration_cs);
+    pendingDuration_cs_ += duration_cs;
     return;
   }
   const CanvasRows changed =
@@ -274,7 +274,7 @@ void GifAnimation::add(const Picture& picture, int duration_cs) {
   latestGeneration_ = picture.generation;
   latestMode_ = picture.mode;
   if (!first && sameRows(latest_, pending_, changed)) {
-    lengthenPending(duration_cs);
+    pendingDuration_cs_ += duration_cs;
     return;
   }
   if (!first) writePending();
@@ -283,19 +283,9 @@ void GifAnimation::add(const Picture& picture, int duration_cs) {
   pendingDuration_cs_ = duration_cs;
 }
 
-void GifAnimation::lengthenPending(int duration_cs) {
-  if (pendingDuration_cs_ + duration_cs <= kLongestDuration_cs) {
-    pendingDuration_cs_ += duration_cs;
-    return;
-  }
-  writePending();
-  pendingRows_.reset();
-  pendingDuration_cs_ = duration_cs;
-}
-
 void GifAnimation::finish() {
   if (gif_ == nullptr) return;
-  writePending();
+  if (latestGeneration_) writePending();
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
@@ -303,12 +293,20 @@ void GifAnimation::finish() {
 }
 
 void GifAnimation::writePending() {
-  if (!latestGeneration_) return;
+  std::int64_t left_cs = pendingDuration_cs_;
+  do {
+    const auto delay_cs = static_cast<int>(std::min<std::int64_t>(left_cs, kLongestDuration_cs));
+    writeImage(delay_cs);
+    left_cs -= delay_cs;
+  } while (left_cs > 0);
+}
+
+void GifAnimation::writeImage(int delay_cs) {
   const Rectangle box =
       anythingShown_ ? changedRectangle(shown_, pending_, pendingRows_) : Rectangle{0, 0, kGifWidth, kGifHeight};
   IndexedImage image = imageOfChange(shown_, anythingShown_, pending_, box);
 
-  const GraphicsControlBlock control{DISPOSE_DO_NOT, false, pendingDuration_cs_, image.transparentIndex};
+  const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, image.transparentIndex};
   std::array<GifByteType, 4> controlBytes{};
   const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes.data());
   check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength), controlBytes.data()));
@@ -322,6 +320,7 @@ void GifAnimation::writePending() {
                             box.width));
   }
   copyRows(pending_, pendingRows_, shown_);
+  pendingRows_.reset();
   anythingShown_ = true;
 }
 

@@ -44,13 +44,15 @@ class GifAnimation {
   GifAnimation& operator=(const GifAnimation&) = delete;
   ~GifAnimation();
 
-  // The picture, shown for the given hundredths of a second. The pictures
+  // The picture, shown for the given hundredths of a second; one held longer
+  // than a GIF's longest delay, 65535, is held by as many frames of that
+  // delay as it takes and one of the rest. The pictures
   // added are one Screen's, in the order it showed them: one of the same
   // generation as the last is taken to be the same picture, and of the rest
   // only the rows that Picture::rowChanged stamps after the last one's
   // generation are looked at, so that a picture that did not change costs
   // nothing.
-  void add(const Picture& picture, int duration_cs);
+  void add(const Picture& picture, std::int64_t duration_cs);
 
   // Writes the last picture and the file's end; nothing may be added after.
   void finish();
@@ -59,8 +61,10 @@ class GifAnimation {
   using Canvas = std::vector<std::uint32_t>;
   using CanvasRows = std::bitset<kGifHeight>;
 
-  void lengthenPending(int duration_cs);
   void writePending();
+  // The pending picture, as the rectangle where it differs from what is
+  // shown, for `delay_cs`.
+  void writeImage(int delay_cs);
   void close();
 
   GifFileType* gif_ = nullptr;
@@ -70,7 +74,7 @@ class GifAnimation {
   // The picture waiting to learn how long it stays, once one is added, and
   // the rows where it may differ from what is shown.
   Canvas pending_;
-  int pendingDuration_cs_ = 0;
+  std::int64_t pendingDuration_cs_ = 0;
   CanvasRows pendingRows_;
   // The last picture added, and its generation (none before the first) and
   // mode.

@@ -7,7 +7,7 @@ namespace kestovan {
 
 float Screen::clockSeconds() {
   pollDevice();
-  const std::uint32_t ticks = device_.timerTicks();
+  const std::uint32_t ticks = readTimer();
   const screen_caches::PollStamp stamp{picture_.generation, randomState_, ticks};
   if (stamp == polls_.lastClockPoll) device_.idle();
   polls_.lastClockPoll = stamp;
@@ -18,8 +18,13 @@ float Screen::clockSeconds() {
   return polls_.lastReading.seconds;
 }
 
+std::uint32_t Screen::readTimer() {
+  ++polls_.clockReadings;
+  return device_.timerTicks();
+}
+
 std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {
-  return (device_.timerTicks() + kTicksPerDay - startTicks) % kTicksPerDay;
+  return (readTimer() + kTicksPerDay - startTicks) % kTicksPerDay;
 }
 
 void Screen::seedRandom(double value) {

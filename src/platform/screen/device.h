@@ -40,6 +40,13 @@ class Device {
   // poll again: let time pass until something may have changed.
   virtual void idle() = 0;
 
+  // As idle(), where the program waits for an input and for nothing else:
+  // until one comes, every poll finds what this one found. A device may let
+  // all that time pass at once, up to its next input or the next moment the
+  // picture looks otherwise of itself (a blink); by default it is one idle
+  // poll's time.
+  virtual void idleUntilInput() { idle(); }
+
   // The picture as it stands. Called at every poll; the device shows it when
   // its generation differs from the one it showed last, and need draw again
   // only the rows that Picture::rowChanged stamps with a later generation

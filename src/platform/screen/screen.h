@@ -342,6 +342,8 @@ class Screen {
   bool pumpInput();
   Key waitForKey();
   void discardTypedAhead();
+  // The device's timer, counted as a reading of the clock.
+  std::uint32_t readTimer();
   std::uint32_t elapsedTicksSince(std::uint32_t startTicks);
 
   Device& device_;

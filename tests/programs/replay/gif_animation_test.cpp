@@ -12,6 +12,7 @@
 #include "platform/screen/colours.h"
 #include "platform/screen/picture_render.h"
 #include "platform/screen/screen.h"
+#include "support/case_name.h"
 
 namespace kestovan::replay {
 namespace {
@@ -229,14 +230,32 @@ TEST_F(GifAnimationTest, APictureOfTheSameGenerationIsTheSamePicture) {
   EXPECT_EQ(gif.frames[0].duration_cs, 11);
 }
 
-TEST_F(GifAnimationTest, LongStillsAreSplitAtTheLongestDelay) {
+// A still held for 180000 hundredths of a second, however it is added.
+struct LongStillCase {
+  const char* name;
+  std::vector<int> durations_cs;
+};
+
+class LongStillTest : public GifAnimationTest, public ::testing::WithParamInterface<LongStillCase> {};
+
+TEST_P(LongStillTest, IsHeldByFramesOfTheLongestDelayAndOneOfTheRest) {
   const auto text = textPicture();
-  const DecodedGif gif = decode(written({{text.get(), 40000}, {text.get(), 40000}}));
-  ASSERT_EQ(gif.frames.size(), 2u);
-  EXPECT_EQ(gif.frames[0].duration_cs, 40000);
-  EXPECT_EQ(gif.frames[1].duration_cs, 40000);
-  EXPECT_TRUE(gif.frames[1].canvas == gifCanvas(*text));
+  std::vector<std::pair<const Picture*, int>> pictures;
+  for (const int duration_cs : GetParam().durations_cs) pictures.emplace_back(text.get(), duration_cs);
+  const DecodedGif gif = decode(written(pictures));
+  const std::vector<int> expected{65535, 65535, 48930};
+  ASSERT_EQ(gif.frames.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(gif.frames[i].duration_cs, expected[i]) << "frame " << i;
+    EXPECT_TRUE(gif.frames[i].canvas == gifCanvas(*text)) << "frame " << i;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stills, LongStillTest,
+                         ::testing::Values(LongStillCase{"AtOnce", {180000}},
+                                           LongStillCase{"InPieces", {40000, 40000, 100000}},
+                                           LongStillCase{"TickByTick", std::vector<int>(36000, 5)}),
+                         testing::CaseName{});
 
 TEST_F(GifAnimationTest, AStreamThatCannotBeWrittenIsAnError) {
   std::ostringstream out;
