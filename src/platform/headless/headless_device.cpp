@@ -22,6 +22,13 @@ void HeadlessDevice::idle() {
   if (steps_ % kStepsPerTick == 0 && onTickEnd && shown_ != nullptr) onTickEnd(elapsedTicks(), *shown_);
 }
 
+void HeadlessDevice::idleUntilNextTick() {
+  // The tick's idle polls but its last pass at once; the last is idle's own.
+  if (tickLimit_ && elapsedTicks() >= *tickLimit_) throw TickLimitReached{elapsedTicks()};
+  steps_ += kStepsPerTick - 1 - steps_ % kStepsPerTick;
+  idle();
+}
+
 void HeadlessDevice::idleUntilInput() {
   // Every input left is due after the tick now running, or the program would
   // have taken it.

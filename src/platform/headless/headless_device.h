@@ -18,9 +18,11 @@ struct TickLimitReached {
 // A device with a virtual clock and scripted keys. The clock starts at a given
 // time of day and moves only while the program waits (a fixed small step for
 // every idle poll), so the same start and the same keys give the same run.
-// Where the program waits for an input alone (idleUntilInput), the clock runs
-// on at once to the tick of the next input, or to the tick limit: the ticks
-// between end as they would have one poll after another.
+// Its inputs enter only as a tick begins: where the program waits for the
+// clock to change (idleUntilNextTick), the rest of the tick passes at once,
+// and where it waits for an input alone (idleUntilInput), the clock runs on
+// at once to the tick of the next input, or to the tick limit; the ticks on
+// the way end as they would have one poll after another.
 class HeadlessDevice final : public Device {
  public:
   static constexpr std::uint32_t kStepsPerTick = 16;
@@ -55,6 +57,7 @@ class HeadlessDevice final : public Device {
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
   void idle() override;
+  void idleUntilNextTick() override;
   void idleUntilInput() override;
   void show(const Picture& picture) override { shown_ = &picture; }
   void ending(const Picture& lastPicture) override { lastPicture_ = lastPicture; }

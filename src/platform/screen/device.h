@@ -40,6 +40,13 @@ class Device {
   // poll again: let time pass until something may have changed.
   virtual void idle() = 0;
 
+  // As idle(), where the program reads the clock until its reading changes
+  // and does nothing else: until the timer's next tick every poll finds what
+  // this one found, but for an input. A device whose inputs enter only as a
+  // tick begins may let the rest of the tick pass at once; by default it is
+  // one idle poll's time.
+  virtual void idleUntilNextTick() { idle(); }
+
   // As idle(), where the program waits for an input and for nothing else:
   // until one comes, every poll finds what this one found. A device may let
   // all that time pass at once, up to its next input or the next moment the

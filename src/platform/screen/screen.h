@@ -197,6 +197,11 @@ class Screen {
   // or 6 at each timer tick), rounded to a single.
   float clockSeconds();
 
+  // Reads the clock as clockSeconds does, again and again, until a reading
+  // differs from `reading`, and returns that one: the wait for the timer's
+  // next tick.
+  float clockSecondsAfter(float reading);
+
   // Replaces bits 8..23 of the random state by the exclusive or of the two
   // high 16-bit words of `value`'s IEEE bytes; bits 0..7 stay.
   void seedRandom(double value);
@@ -344,6 +349,10 @@ class Screen {
   void discardTypedAhead();
   // The device's timer, counted as a reading of the clock.
   std::uint32_t readTimer();
+  // clockSeconds, an idle poll telling the device what the program does
+  // until its reading changes.
+  enum class ClockWait : std::uint8_t { OnePoll, UntilItChanges };
+  float readClock(ClockWait wait);
   std::uint32_t elapsedTicksSince(std::uint32_t startTicks);
 
   Device& device_;

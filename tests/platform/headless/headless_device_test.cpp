@@ -1,7 +1,8 @@
-// The headless device where the program waits for an input alone: its clock
-// runs on at once to the input's tick or to the tick limit, every tick on
-// the way ending as it would poll by poll; and a whole run shows, tick for
-// tick, what it shows poll by poll.
+// The headless device where the program waits: for an input alone, its
+// clock runs on at once to the input's tick or to the tick limit, for the
+// clock to change, to the next tick, every tick on the way ending as it would
+// poll by poll; and a whole run shows, tick for tick, what it shows poll by
+// poll.
 #include "platform/headless/headless_device.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,22 @@ TEST_P(RunOnTest, EndsEveryTickOnTheWayAsPollsWould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, RunOnTest, ::testing::ValuesIn(kRunOnCases), CaseName{});
+
+TEST(NextTickTest, TheRestOfTheTickPassesAtOnceUpToTheTickLimit) {
+  HeadlessDevice device;
+  device.setTickLimit(kWaitFrom + 1);
+  const Picture picture;
+  device.show(picture);
+  std::vector<std::uint32_t> told;
+  device.onTickEnd = [&](std::uint32_t tick, const Picture&) { told.push_back(tick); };
+  for (std::uint32_t step = 0; step < kWaitFrom * HeadlessDevice::kStepsPerTick + 5; ++step) device.idle();
+  told.clear();
+
+  device.idleUntilNextTick();
+  EXPECT_EQ(device.elapsedTicks(), kWaitFrom + 1);
+  EXPECT_EQ(told, std::vector<std::uint32_t>{kWaitFrom + 1});
+  EXPECT_THROW(device.idleUntilNextTick(), TickLimitReached);
+}
 
 // The headless device, its clock stepped poll by poll through every wait.
 class PollByPoll final : public Device {

@@ -24,6 +24,7 @@ class WaitsHeard final : public Device {
   HeadlessDevice headless;
   std::vector<KeyWait> waits;
   int idlePolls = 0;
+  int waitsForTheNextTick = 0;
   int waitsForAnInput = 0;
 
   std::uint32_t timerTicks() override { return headless.timerTicks(); }
@@ -31,6 +32,10 @@ class WaitsHeard final : public Device {
   void idle() override {
     ++idlePolls;
     headless.idle();
+  }
+  void idleUntilNextTick() override {
+    ++waitsForTheNextTick;
+    headless.idleUntilNextTick();
   }
   void idleUntilInput() override {
     ++waitsForAnInput;
@@ -122,7 +127,7 @@ TEST_P(KeyWaitTest, TheDeviceHearsWhatTheProgramWaitsFor) {
 
 INSTANTIATE_TEST_SUITE_P(Screen, KeyWaitTest, ::testing::ValuesIn(kWaitCases), CaseName{});
 
-enum class Idling : std::uint8_t { PollByPoll, UntilAnInput };
+enum class Idling : std::uint8_t { PollByPoll, UntilTheNextTick, UntilAnInput };
 
 struct IdleCase {
   const char* name;
@@ -150,6 +155,13 @@ const IdleCase kIdleCases[] = {
      },
      Idling::PollByPoll},
     {"ATimedPauseWaitsPollByPoll", [](Screen& s) { s.sleepSeconds(1); }, Idling::PollByPoll},
+    {"TheClockReadAgainWaitsPollByPoll",
+     [](Screen& s) {
+       for (int i = 0; i < 20; ++i) s.clockSeconds();
+     },
+     Idling::PollByPoll},
+    {"AWaitForTheClockToChangeWaitsForTheNextTick", [](Screen& s) { s.clockSecondsAfter(s.clockSeconds()); },
+     Idling::UntilTheNextTick},
 };
 
 class IdleTest : public ::testing::TestWithParam<IdleCase> {};
@@ -161,13 +173,10 @@ TEST_P(IdleTest, TheDeviceHearsWhereNothingButAnInputCanChangeWhatComesNext) {
   device.headless.scheduleKey(101, keys::kEnter);
   Screen screen(device);
   runCalls(GetParam().calls, screen);
-  if (GetParam().idling == Idling::UntilAnInput) {
-    EXPECT_GT(device.waitsForAnInput, 0);
-    EXPECT_EQ(device.idlePolls, 0);
-  } else {
-    EXPECT_EQ(device.waitsForAnInput, 0);
-    EXPECT_GT(device.idlePolls, 0);
-  }
+  const Idling idling = GetParam().idling;
+  EXPECT_EQ(device.idlePolls > 0, idling == Idling::PollByPoll);
+  EXPECT_EQ(device.waitsForTheNextTick > 0, idling == Idling::UntilTheNextTick);
+  EXPECT_EQ(device.waitsForAnInput > 0, idling == Idling::UntilAnInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, IdleTest, ::testing::ValuesIn(kIdleCases), CaseName{});
