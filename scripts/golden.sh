@@ -2,7 +2,8 @@
 # Records the games of tests/golden anew with the working tree's replay tool,
 # and says, for every game that changed since a base revision (HEAD unless
 # given), what changed first: the summary line, the first frame and field of
-# the trace, the first pixel of the final picture.
+# the trace, the first pixel of the final picture, the first tick that showed
+# another picture.
 #
 #   scripts/golden.sh [--base REVISION]
 #
@@ -38,10 +39,15 @@ base_replay=$(find "$base_build/build" -name kestovan-replay -type f -perm -u+x 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# run REPLAY START KEYS FOLDER: the summary, trace and final picture in FOLDER.
+shown_pictures=tests/golden/shown_pictures.sh
+
+# run REPLAY START KEYS FOLDER: the summary, trace, final picture and the
+# pictures shown in FOLDER.
 run() {
   mkdir -p "$4"
-  "$1" --start "$2" --keys "$3" --trace "$4/trace.jsonl" --final "$4/final.png" > "$4/summary" || [ $? -le 1 ]
+  "$1" --start "$2" --keys "$3" --trace "$4/trace.jsonl" --final "$4/final.png" --frames "$4/frames" \
+    > "$4/summary" || [ $? -le 1 ]
+  sh "$shown_pictures" list "$4/frames" > "$4/shown"
 }
 
 # The first line where two traces differ, as its frame (or event) and the
@@ -83,18 +89,21 @@ for keys in tests/golden/*.keys; do
   old=$work/$name/old
   new=$work/$name/new
   if ! cmp -s "$old/summary" "$new/summary" || ! cmp -s "$old/trace.jsonl" "$new/trace.jsonl" ||
-    ! cmp -s "$old/final.png" "$new/final.png"; then
+    ! cmp -s "$old/final.png" "$new/final.png" || ! cmp -s "$old/shown" "$new/shown"; then
     changed=$((changed + 1))
     echo "$name:"
     cmp -s "$old/summary" "$new/summary" || echo "  $(cat "$new/summary"), was $(cat "$old/summary")"
     cmp -s "$old/trace.jsonl" "$new/trace.jsonl" || explain_trace "$old/trace.jsonl" "$new/trace.jsonl"
     cmp -s "$old/final.png" "$new/final.png" || explain_picture "$old/final.png" "$new/final.png"
+    cmp -s "$old/shown" "$new/shown" ||
+      echo "  the picture shown at tick $(sh "$shown_pictures" first-difference "$old/shown" "$new/shown") differs first"
   fi
   {
     echo "start $start"
     echo "summary $(cat "$new/summary")"
     echo "trace $(sha256sum < "$new/trace.jsonl" | cut -d' ' -f1)"
     echo "final $(sha256sum < "$new/final.png" | cut -d' ' -f1)"
+    cat "$new/shown"
   } > "$expected"
 done
 echo "$changed of $(ls tests/golden/*.keys | wc -l) games changed since $base; tests/golden/*.expected recorded anew"

@@ -52,6 +52,7 @@ struct EntryCase {
   float angleDegrees;
   float velocity;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class FireCommandEntryTest : public FireCommandTest, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -160,6 +161,7 @@ struct WindCase {
   std::uint32_t startCentiseconds;
   bool fromNegativeSide;
 };
+void PrintTo(const WindCase& c, std::ostream* os) { *os << c.name; }
 
 class FireCommandWindTest : public FireCommandTest, public ::testing::WithParamInterface<WindCase> {
  protected:

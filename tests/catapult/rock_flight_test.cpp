@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 
 #include "catapult/catapult.h"
@@ -67,6 +68,7 @@ struct Flight {
   bool explodes;      // on the ground; otherwise the shot ends at an edge
   float impactX = 0;  // where it meets the ground
 };
+void PrintTo(const Flight& c, std::ostream* os) { *os << c.name; }
 
 class RockFlightPathTest : public RockFlightTest, public ::testing::WithParamInterface<Flight> {};
 
@@ -157,6 +159,7 @@ struct ImpactCase {
   bool castleHit = false;
   bool tankHit = false;
 };
+void PrintTo(const ImpactCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr float kCastleX = 200;
 constexpr float kTankX = 230.5f;

@@ -115,6 +115,7 @@ struct EscCase {
   float stepsWithin;
   std::uint32_t ticksAbout;  // when the program ends
 };
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
 
 class EndingEscTest : public EndingTest, public ::testing::WithParamInterface<EscCase> {};
 

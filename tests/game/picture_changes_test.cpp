@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct GameCase {
   std::function<void(HeadlessGame&)> keys;
   std::uint32_t ticks;
 };
+void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureChangesTest : public ::testing::TestWithParam<GameCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ struct TitleLine {
   int length;  // 0: as long as its text
   std::uint8_t colour;
 };
+void PrintTo(const TitleLine& c, std::ostream* os) { *os << c.name; }
 
 class TitleLineTest : public TitleScreensTest, public ::testing::WithParamInterface<TitleLine> {};
 
@@ -171,6 +173,7 @@ struct IgnoredKey {
   const char* name;
   Key key;
 };
+void PrintTo(const IgnoredKey& c, std::ostream* os) { *os << c.name; }
 
 class MenuIgnoredKeyTest : public MenuTest, public ::testing::WithParamInterface<IgnoredKey> {};
 
@@ -202,6 +205,7 @@ struct TitleThenMenu {
   char titleKey;
   char menuKey;
 };
+void PrintTo(const TitleThenMenu& c, std::ostream* os) { *os << c.name; }
 
 class TitleKeyTest : public TitleScreensTest, public ::testing::WithParamInterface<TitleThenMenu> {};
 
@@ -269,6 +273,7 @@ struct StartUp {
   std::vector<Key> keys;  // one a tick; the last one is Esc in the game
   bool instructionsShown;
 };
+void PrintTo(const StartUp& c, std::ostream* os) { *os << c.name; }
 
 class StartUpTest : public TitleScreensTest, public ::testing::WithParamInterface<StartUp> {};
 

@@ -1,12 +1,14 @@
 #!/bin/sh
-# Replays one recorded game and compares its summary line, trace and final
-# picture with what the game was recorded to give.
+# Replays one recorded game and compares its summary line, trace, final
+# picture and the pictures it showed tick by tick with what the game was
+# recorded to give.
 #
 #   check_golden.sh REPLAY GOLDEN_FOLDER NAME
 #
-# NAME.keys holds the keys, NAME.expected the start time and the expected
-# summary line and SHA-256 sums; scripts/golden.sh writes NAME.expected anew
-# and says where a game changed.
+# NAME.keys holds the keys, NAME.expected the start time, the expected
+# summary line and SHA-256 sums, and a "shown" line for every picture shown
+# (shown_pictures.sh); scripts/golden.sh writes NAME.expected anew and says
+# where a game changed.
 set -eu
 replay=$1
 folder=$2
@@ -18,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 "$replay" --start "$(expected start)" --keys "$folder/$name.keys" --trace "$work/trace.jsonl" \
-  --final "$work/final.png" > "$work/summary" || status=$?
+  --final "$work/final.png" --frames "$work/frames" > "$work/summary" || status=$?
 [ "$status" -le 1 ] || { echo "$name: the replay ended with $status"; exit 1; }
 
 failed=0
@@ -31,5 +33,13 @@ check() {
 check summary "$(cat "$work/summary")"
 check trace "$(sha256sum < "$work/trace.jsonl" | cut -d' ' -f1)"
 check final "$(sha256sum < "$work/final.png" | cut -d' ' -f1)"
+
+grep '^shown ' "$folder/$name.expected" > "$work/expected-shown" || true
+sh "$folder/shown_pictures.sh" list "$work/frames" > "$work/shown"
+tick=$(sh "$folder/shown_pictures.sh" first-difference "$work/expected-shown" "$work/shown")
+if [ -n "$tick" ]; then
+  echo "$name: the picture shown at tick $tick is not the one recorded"
+  failed=1
+fi
 [ "$failed" = 0 ] || echo "$name: scripts/golden.sh shows where it changed and records it anew"
 exit "$failed"

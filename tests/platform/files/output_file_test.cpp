@@ -1,12 +1,18 @@
 #include "platform/files/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <set>
 #include <string>
@@ -244,6 +250,110 @@ TEST(CharacterDeviceTest, IsWrittenAsItIs) {
   }
   EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
 }
+
+// A terminal of the test's own: a pseudo-terminal whose other end the test
+// reads, passing the bytes through as they are written.
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reader_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (reader_ < 0 || ::grantpt(reader_) != 0 || ::unlockpt(reader_) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+    terminal_ = ::ptsname(reader_);
+    // Held open, so that the terminal stays when the writers close it.
+    held_ = ::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(held_, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(held_, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(held_, TCSANOW, &raw), 0);
+  }
+  void TearDown() override {
+    if (held_ >= 0) ::close(held_);
+    if (reader_ >= 0) ::close(reader_);
+  }
+
+  const fs::path& terminal() const { return terminal_; }
+
+  // Reads what the terminal was given until `count` bytes came, or until
+  // nothing more comes once `writer`, if any, has ended.
+  std::string readFromTerminal(std::size_t count, const std::future<void>* writer = nullptr) const {
+    std::string bytes;
+    std::string block(std::size_t{64} * 1024, '\0');
+    while (bytes.size() < count) {
+      pollfd ready{reader_, POLLIN, 0};
+      constexpr int kPoll_ms = 100;
+      if (::poll(&ready, 1, kPoll_ms) <= 0) {
+        if (writer == nullptr || writer->wait_for(std::chrono::seconds(0)) == std::future_status::ready) break;
+        continue;
+      }
+      const ssize_t got = ::read(reader_, block.data(), block.size());
+      if (got <= 0) break;
+      bytes.append(block.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+
+ private:
+  int reader_ = -1;
+  int held_ = -1;
+  fs::path terminal_;
+};
+
+// Two recordings may go to one terminal at once: a device is nobody's to
+// lock.
+TEST_F(TerminalTest, TakesTheLinesOfTwoWritersAtOnce) {
+  LineByLineFile first(terminal());
+  LineByLineFile second(terminal());
+  first.start();
+  second.start();
+  first.writeLine("0 Esc");
+  second.writeLine("3 Space");
+  EXPECT_EQ(readFromTerminal(14), "0 Esc\n3 Space\n");
+}
+
+// A terminal that takes the bytes slower than they come, where the system
+// holds far fewer than the writer has: the writer waits for it, opened
+// without waiting though it was.
+struct SlowTerminalWriter {
+  const char* name;
+  std::function<void(const fs::path&, const std::string& bytes)> write;
+};
+void PrintTo(const SlowTerminalWriter& c, std::ostream* os) { *os << c.name; }
+
+class SlowTerminalTest : public TerminalTest, public ::testing::WithParamInterface<SlowTerminalWriter> {};
+
+TEST_P(SlowTerminalTest, IsWaitedForUntilItHasTakenEveryByte) {
+  constexpr std::size_t kLine = 1024;
+  std::string bytes;
+  for (std::size_t line = 0; line < 4096; ++line) {
+    bytes += std::string(kLine - 1, static_cast<char>('a' + line % 26)) + "\n";
+  }
+  std::future<void> writer = std::async(std::launch::async, [&] { GetParam().write(terminal(), bytes); });
+  // The reader comes late, once the writer has filled what the terminal
+  // holds: a writer that did not wait would have failed by then.
+  writer.wait_for(std::chrono::milliseconds(100));
+
+  const std::string taken = readFromTerminal(bytes.size(), &writer);
+  EXPECT_EQ(taken.size(), bytes.size());
+  EXPECT_TRUE(taken == bytes) << "the terminal took other bytes";
+  EXPECT_NO_THROW(writer.get());
+}
+
+const SlowTerminalWriter kSlowTerminalWriters[] = {
+    {"WholeFile", [](const fs::path& terminal, const std::string& bytes) { writeWholeFile(terminal, bytes); }},
+    {"LineByLine",
+     [](const fs::path& terminal, const std::string& bytes) {
+       LineByLineFile lines(terminal);
+       lines.start();
+       for (std::size_t at = 0; at < bytes.size();) {
+         const std::size_t end = bytes.find('\n', at);
+         lines.writeLine(std::string_view(bytes).substr(at, end - at));
+         at = end + 1;
+       }
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, SlowTerminalTest, ::testing::ValuesIn(kSlowTerminalWriters), CaseName{});
 
 TEST_F(OutputFileTest, ASecondLineFileOfOneFileIsRefused) {
   LineByLineFile first(target);

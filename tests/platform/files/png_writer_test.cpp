@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct RefusedCase {
   std::vector<std::uint8_t> pixels;
   std::vector<std::uint32_t> palette;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class PngWriterRefusesTest : public PngWriterTest, public ::testing::WithParamInterface<RefusedCase> {};
 

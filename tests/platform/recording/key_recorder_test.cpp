@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct GameCase {
   std::uint32_t tickLimit;
   const char* recorded;
 };
+void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordedGameTest : public ::testing::TestWithParam<GameCase> {};
 
@@ -75,6 +77,7 @@ struct WaitCase {
   const char* name;
   Input pressed;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordedWaitTest : public ::testing::TestWithParam<WaitCase> {};
 

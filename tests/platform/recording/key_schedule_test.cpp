@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/screen/keys.h"
 #include "platform/screen/timer_ticks.h"
 #include "support/case_name.h"
@@ -20,6 +22,7 @@ struct GoodFile {
   std::vector<ScheduledInput> expected;
   std::optional<std::uint32_t> startCentiseconds = std::nullopt;
 };
+void PrintTo(const GoodFile& c, std::ostream* os) { *os << c.name; }
 
 class GoodKeyFileTest : public ::testing::TestWithParam<GoodFile> {};
 
@@ -98,6 +101,7 @@ struct BadFile {
   std::string_view text;
   KeyFileError expected;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadKeyFileTest : public ::testing::TestWithParam<BadFile> {};
 
@@ -167,6 +171,7 @@ struct WrittenKey {
   Input input;
   const char* line;
 };
+void PrintTo(const WrittenKey& c, std::ostream* os) { *os << c.name; }
 
 class WrittenKeyTest : public ::testing::TestWithParam<WrittenKey> {};
 
@@ -220,6 +225,7 @@ struct StartCase {
   std::uint32_t ticks;
   const char* line;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartLineTest : public ::testing::TestWithParam<StartCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/case_name.h"
 
 namespace kestovan {
@@ -14,6 +16,7 @@ struct TimeCase {
   const char* text;
   std::optional<std::uint32_t> centiseconds;
 };
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
 
 class TimeOfDayTest : public ::testing::TestWithParam<TimeCase> {};
 

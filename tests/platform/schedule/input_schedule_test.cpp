@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct QueueCase {
   std::vector<Step> steps;
   std::string taken;  // the keys the polls took, in order; '.' for a poll that took none
 };
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
 
 Input keyInput(char key) { return Input{InputKind::Key, keys::character(key)}; }
 

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -138,6 +139,7 @@ struct ReadingCase {
   Outcome outcome;
   float value = 0;
 };
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedNumberTest : public LineEditorTest, public ::testing::WithParamInterface<ReadingCase> {};
 
@@ -206,6 +208,7 @@ struct EditingCase {
   float value;
   int bells = 0;
 };
+void PrintTo(const EditingCase& c, std::ostream* os) { *os << c.name; }
 
 class EditingKeysTest : public LineEditorTest, public ::testing::WithParamInterface<EditingCase> {};
 
@@ -295,6 +298,7 @@ struct CursorCase {
   int column;    // of the cursor's cell on row 1
   int firstRow;  // the cell's pixel rows from here down are combined with the text colour
 };
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
 
 class EditingCursorTest : public LineEditorTest, public ::testing::WithParamInterface<CursorCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,7 @@ struct CellCase {
   std::uint32_t foreground;
   std::uint32_t background;
 };
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr std::array kCells{
     CellCase{"FullBlockFillsAllNineColumns", 0xDB, 0x1E, Cursor::Elsewhere, BlinkPhase::Shown, kFull, kYellowRgb,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "keyboard_clock_fixture.h"
@@ -29,6 +30,7 @@ struct RefusedCommand {
   const char* name;
   std::string command;
 };
+void PrintTo(const RefusedCommand& c, std::ostream* os) { *os << c.name; }
 
 class RefusedCommandTest : public KeyboardClockTest, public ::testing::WithParamInterface<RefusedCommand> {};
 

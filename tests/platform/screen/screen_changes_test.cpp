@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct ChangeCase {
   std::function<void(Screen&)> change;
   std::vector<int> rows;  // expected changed
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<int> rowsFrom(int first, int last) {
   std::vector<int> rows;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct WheelEntry {
   int index;
   Rgb6 colour;
 };
+void PrintTo(const WheelEntry& c, std::ostream* os) { *os << c.name; }
 
 class DefaultWheelTest : public ::testing::TestWithParam<WheelEntry>, protected HeadlessGraphics {};
 
@@ -122,6 +124,7 @@ struct OffScreenPixel {
   float x;
   float y;
 };
+void PrintTo(const OffScreenPixel& c, std::ostream* os) { *os << c.name; }
 
 class OffScreenPixelTest : public ::testing::TestWithParam<OffScreenPixel>, protected HeadlessGraphics {};
 
@@ -285,25 +288,39 @@ struct PartlyOffScreenBlock {
   int left;
   int top;
 };
+void PrintTo(const PartlyOffScreenBlock& c, std::ostream* os) { *os << c.name; }
 
 class PartlyOffScreenBlockTest : public ::testing::TestWithParam<PartlyOffScreenBlock>, protected HeadlessGraphics {};
 
 // The explosion saves the rectangle around its centre, draws over it and puts
-// it back, even when the rectangle reaches beyond the screen.
+// it back, even when the rectangle reaches beyond the screen. Its buffer holds
+// the rectangle of the explosion before: what lies off the screen is stored
+// as 0 all the same.
 TEST_P(PartlyOffScreenBlockTest, PlacedBackWhereItWasCapturedRestoresThePicture) {
+  const auto colourAt = [](int x, int y) { return static_cast<std::int16_t>((x + 3 * y) % 200 + 1); };
   for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      screen.setPixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::int16_t>((x + 3 * y) % 200 + 1));
-    }
+    for (int x = 0; x < kScreenWidth; ++x)
+      screen.setPixel(static_cast<float>(x), static_cast<float>(y), colourAt(x, y));
   }
   const auto before = screen.picture().pixels;
   const auto left = static_cast<float>(GetParam().left);
   const auto top = static_cast<float>(GetParam().top);
   constexpr int kSide = 21;
   Sprite<(4 + kSide * kSide + 1) / 2> background{};
+  background.fill(0xA5A5);
   screen.captureSprite(left, top, left + kSide - 1, top + kSide - 1, background);
   EXPECT_EQ(background[0], kSide * 8);
   EXPECT_EQ(background[1], kSide);
+  const std::vector<std::uint8_t> bytes = spriteBytes(background);
+  for (int row = 0; row < kSide; ++row) {
+    for (int column = 0; column < kSide; ++column) {
+      const int x = GetParam().left + column;
+      const int y = GetParam().top + row;
+      const bool onScreen = x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+      EXPECT_EQ(bytes[4 + static_cast<std::size_t>(row * kSide + column)], onScreen ? colourAt(x, y) : 0)
+          << "row " << row << ", column " << column;
+    }
+  }
 
   for (const PlaceMode mode : {PlaceMode::Copy, PlaceMode::Xor}) {
     screen.fillBox(left, top, left + kSide - 1, top + kSide - 1, 0);  // over black, xor shows the block too
@@ -341,6 +358,7 @@ struct RefusedPaletteEntry {
   std::int16_t index;
   std::int32_t packed;
 };
+void PrintTo(const RefusedPaletteEntry& c, std::ostream* os) { *os << c.name; }
 
 class RefusedPaletteEntryTest : public ::testing::TestWithParam<RefusedPaletteEntry>, protected HeadlessGraphics {};
 

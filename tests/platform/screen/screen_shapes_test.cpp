@@ -43,6 +43,7 @@ struct LineCase {
   float x1, y1, x2, y2;
   PixelSet lit;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class LineTest : public ::testing::TestWithParam<LineCase>, protected HeadlessGraphics {};
 
@@ -132,6 +133,7 @@ struct CircleCase {
   float radius;
   PixelSet offsets;  // from the centre
 };
+void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
 
 class CircleTest : public ::testing::TestWithParam<CircleCase>, protected HeadlessGraphics {};
 
@@ -205,6 +207,7 @@ struct ArcCase {
   float endAngle;
   PixelSet offsets;  // from the centre
 };
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcTest : public ::testing::TestWithParam<ArcCase>, protected HeadlessGraphics {};
 
@@ -289,6 +292,7 @@ struct ShapeFault {
   std::function<void(Screen&)> draw;
   const char* fault;
 };
+void PrintTo(const ShapeFault& c, std::ostream* os) { *os << c.name; }
 
 class ShapeFaultTest : public ::testing::TestWithParam<ShapeFault>, protected HeadlessGraphics {};
 

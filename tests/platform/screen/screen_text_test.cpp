@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/headless/headless_device.h"
@@ -46,6 +47,7 @@ struct NumberCase {
   float value;
   const char* printed;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintNumberTest : public ScreenTextTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -100,6 +102,7 @@ struct FitCase {
   int endRow;
   int endColumn;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class FitRuleTest : public ScreenTextTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -200,6 +203,7 @@ struct TabCase {
   int endRow;
   int endColumn;
 };
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 class TabToTest : public ScreenTextTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -256,6 +260,7 @@ struct SpacesCase {
   int endRow;
   int endColumn;
 };
+void PrintTo(const SpacesCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintSpacesTest : public ScreenTextTest, public ::testing::WithParamInterface<SpacesCase> {};
 
@@ -356,6 +361,7 @@ struct ArgumentCase {
   DisplayMode mode;
   std::function<void(Screen&)> call;
 };
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 
 class IllegalArgumentTest : public ScreenTextTest, public ::testing::WithParamInterface<ArgumentCase> {};
 

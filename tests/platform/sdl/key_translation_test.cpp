@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/screen/keys.h"
@@ -51,6 +52,7 @@ struct KeyCase {
   bool repeated;
   KeyMeaning expected;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyDownTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/case_name.h"
@@ -20,6 +21,7 @@ struct LayoutCase {
   Size picture;
   PictureLayout expected;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -50,6 +52,7 @@ struct WindowSizeCase {
   Size desktop;
   Size expected;
 };
+void PrintTo(const WindowSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultWindowSizeTest : public ::testing::TestWithParam<WindowSizeCase> {};
 

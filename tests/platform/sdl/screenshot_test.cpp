@@ -13,6 +13,7 @@
 #include "platform/sdl/picture_layout.h"
 #include "support/case_name.h"
 #include "support/png_reader.h"
+#include "support/shown_colours.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan::sdl {
@@ -21,6 +22,7 @@ namespace {
 using testing::CaseName;
 using testing::readPng;
 using testing::readPngAsRgb;
+using testing::shownRgb;
 
 Picture graphicsPicture() {
   Picture picture;
@@ -87,7 +89,7 @@ TEST_F(ScreenshotTest, GraphicsPictureIsSavedIndexedWithItsPalette) {
   EXPECT_EQ(png->width, 320);
   EXPECT_EQ(png->height, 200);
   ASSERT_EQ(png->palette.size(), 256u);
-  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(png->palette[i], packedRgb(picture.palette[i])) << i;
+  for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(png->palette[i], shownRgb(picture.palette[i])) << i;
   EXPECT_EQ(png->pixels, std::vector<std::uint32_t>(picture.pixels.begin(), picture.pixels.end()));
 }
 

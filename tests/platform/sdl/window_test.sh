@@ -1,21 +1,23 @@
 #!/bin/sh
-# The game in a real window under Xvfb: keys pressed through the X server,
-# screenshots of the window checked against the headless game, PrintScreen,
-# the window closed as a window manager closes it, and a game recorded with
-# real key presses, replayed headless and played back in the window.
+# The game in a real window on a display of its own with a 1600 x 1200
+# screen (own_display.sh --screen 1600x1200x24 runs it): keys pressed through
+# the X server, screenshots of the window checked against the headless game,
+# PrintScreen, the window closed as a window manager closes it, and a game
+# recorded with real key presses, replayed headless and played back in the
+# window.
 #
 #   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE KESTOVAN_REPLAY
 #
 # Every step waits for what it needs to see, within a bound of its own. On a
-# failure it shows everything the game, Xvfb and the sanitizers printed.
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# failure it shows everything the game and the sanitizers printed.
+# Exits 77 (skipped) when xdotool or ImageMagick is missing.
 set -eu
 
 game=$1
 compare=$2
 close=$3
 replay=$4
-for tool in Xvfb xdotool import identify; do
+for tool in xdotool import identify; do
   if ! command -v "$tool" > /dev/null; then
     echo "window_test.sh: $tool is missing: skipped"
     exit 77
@@ -23,10 +25,9 @@ for tool in Xvfb xdotool import identify; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
 game_pid=
 cleanup() {
-  for process in $game_pid $xvfb_pid; do kill "$process" 2> /dev/null || true; done
+  [ -z "$game_pid" ] || kill "$game_pid" 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,7 +44,7 @@ show() {
 
 fail() {
   echo "window_test.sh: $*" >&2
-  show "$work"/compare "$work"/out "$work"/err "$work"/sanitizer.* "$work"/xvfb.log
+  show "$work"/compare "$work"/out "$work"/err "$work"/sanitizer.*
   exit 1
 }
 
@@ -86,11 +87,6 @@ expect_no_display() {
 expect_no_display env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 expect_no_display env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 30 "Xvfb did not start" test -s "$work/display"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
 export HOME="$work"
 export XDG_PICTURES_DIR="$work/pictures"
 export XDG_CONFIG_HOME="$work/config"

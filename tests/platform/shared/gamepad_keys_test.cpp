@@ -72,6 +72,7 @@ const PadCase kPadCases[] = {
     {"LeftStepsDownByTen", KeyWait::Number, {Right, Right, Up, Left}, "10\b\b20\b1\b\b11"},
     {"NeverBelowZero", KeyWait::Number, {Down, Down, Left}, "0"},
     {"EastErasesAndTheNextStepCountsFromWhatStands", KeyWait::Number, {Right, Up, East, Up}, "10\b1\b\b2"},
+    {"EastErasesTheDigitTheNextStepStartsFrom", KeyWait::Number, {Right, East, Up}, "10\b\b2"},
     {"SouthAndStartEnterTheNumber", KeyWait::Number, {Up, South, Start}, "1\r\r"},
 };
 

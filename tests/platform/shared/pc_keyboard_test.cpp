@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct TextCase {
   const char* utf8;
   std::vector<std::uint8_t> codes;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedTextTest : public ::testing::TestWithParam<TextCase> {};
 

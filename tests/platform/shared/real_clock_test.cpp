@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <string>
 
 #include "platform/screen/timer_ticks.h"
@@ -26,6 +27,7 @@ struct TimeOfDayCase {
   long double seconds;
   std::uint32_t ticks;
 };
+void PrintTo(const TimeOfDayCase& c, std::ostream* os) { *os << c.name; }
 
 class TicksAtSecondsOfDayTest : public ::testing::TestWithParam<TimeOfDayCase> {};
 
@@ -83,6 +85,7 @@ struct ClockCase {
   double startSecondsOfDay;
   std::uint32_t speed;
 };
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
 class NextTickTest : public ::testing::TestWithParam<ClockCase> {};
 
@@ -111,6 +114,7 @@ struct LocalTimeCase {
   std::int64_t sinceEpoch_ms;
   double expected;
 };
+void PrintTo(const LocalTimeCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalSecondsOfDayTest : public ::testing::TestWithParam<LocalTimeCase> {
  protected:

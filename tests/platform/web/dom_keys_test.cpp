@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/screen/keys.h"
@@ -45,6 +46,7 @@ struct KeyCase {
   DomKeyEvent event;
   PageKeyDown expected;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class PageKeyDownTest : public ::testing::TestWithParam<KeyCase> {};
 

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/screen/default_palette.h"
-#include "platform/screen/picture_render.h"
+#include <vector>
 
 namespace kestovan::icon {
 namespace {
@@ -77,12 +76,13 @@ gggggggggggggggggggggggggggggggg
 
 TEST(IconSceneTest, ShowsTheGamesCastleAndTankOnTheGround) { expectPicture(drawIconScene(), kScene); }
 
+// The 16 PC colours of the default palette, components of 0, 21, 42 and 63
+// showing as 0x00, 0x55, 0xAA and 0xFF.
 TEST(IconSceneTest, ColoursComeFromTheDefaultPalette) {
-  const IconPicture scene = drawIconScene();
-  ASSERT_EQ(scene.palette.size(), 16U);
-  for (std::size_t index = 0; index < scene.palette.size(); ++index) {
-    EXPECT_EQ(scene.palette[index], packedRgb(kDefaultPalette[index])) << "colour " << index;
-  }
+  EXPECT_EQ(
+      drawIconScene().palette,
+      (std::vector<std::uint32_t>{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}));
 }
 
 TEST(IconScaleTest, SmallestIconKeepsTheCastlesThreeNotches) {

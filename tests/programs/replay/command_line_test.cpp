@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "platform/screen/keys.h"
@@ -54,9 +55,13 @@ struct BadArguments {
   std::vector<std::string_view> arguments;
   const char* error;
 };
+void PrintTo(const BadArguments& c, std::ostream* os) { *os << c.name; }
 
 class BadArgumentsTest : public ::testing::TestWithParam<BadArguments> {};
 
+// The values kestovan-replay's options refuse; the options it does not know,
+// given twice or without their values are the option reader's
+// (options_test.cpp).
 TEST_P(BadArgumentsTest, AreRefusedWithOneLine) {
   const auto commandLine = parsed(GetParam().arguments);
   ASSERT_TRUE(std::holds_alternative<std::string>(commandLine));
@@ -64,16 +69,9 @@ TEST_P(BadArgumentsTest, AreRefusedWithOneLine) {
 }
 
 const BadArguments kBadArguments[] = {
-    {"UnknownOption", {"--speed", "2"}, "unknown option \"--speed\""},
-    {"Positional", {"keys.txt"}, "unexpected argument \"keys.txt\""},
-    {"PositionalAfterTheEndOfTheOptions", {"--", "keys.txt"}, "unexpected argument \"keys.txt\""},
-    {"LoneDash", {"-"}, "unexpected argument \"-\""},
-    {"MissingValue", {"--keys"}, "--keys needs a value"},
-    {"ValueForHelp", {"--help=yes"}, "--help takes no value"},
     {"EmptyFileName", {"--trace="}, "--trace needs a file name"},
     {"EmptyDirectory", {"--frames", ""}, "--frames needs a directory"},
     {"FramesToStandardOutput", {"--frames", "-"}, "--frames writes a file a tick and cannot write standard output"},
-    {"GivenTwice", {"--gif", "a.gif", "--gif=b.gif"}, "--gif is given twice"},
     {"HourTooLarge", {"--start", "24:00:00.00"}, "--start wants a time of day HH:MM:SS.cc, not \"24:00:00.00\""},
     {"MinuteTooLarge", {"--start", "12:60:00.00"}, "--start wants a time of day HH:MM:SS.cc, not \"12:60:00.00\""},
     {"NoHundredths", {"--start", "12:00:00"}, "--start wants a time of day HH:MM:SS.cc, not \"12:00:00\""},

@@ -118,15 +118,17 @@ TEST_F(GifAnimationTest, GraphicsAreDoubledBetweenBordersOfColourZero) {
   const auto at = [&](int x, int y) {
     return canvas[static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x)];
   };
-  const std::uint32_t border = packedRgb(picture->palette[0]);
-  EXPECT_EQ(at(0, 0), border);
-  EXPECT_EQ(at(kGraphicsLeft - 1, 0), border);
-  EXPECT_EQ(at(kGraphicsLeft, 0), packedRgb(picture->palette[4]));
-  EXPECT_EQ(at(kGraphicsLeft + 1, 1), packedRgb(picture->palette[4]));
-  EXPECT_EQ(at(kGraphicsLeft + 2, 0), border);
-  EXPECT_EQ(at(kGifWidth - kGraphicsLeft - 2, kGifHeight - 2), packedRgb(picture->palette[15]));
-  EXPECT_EQ(at(kGifWidth - kGraphicsLeft - 1, kGifHeight - 1), packedRgb(picture->palette[15]));
-  EXPECT_EQ(at(kGifWidth - kGraphicsLeft, kGifHeight - 1), border);
+  constexpr std::uint32_t kBorder = 0x000028;  // entry 0: blue 10 of 63 is 40 of 255
+  constexpr std::uint32_t kRed = 0xFF0000;     // entry 4
+  constexpr std::uint32_t kWhite = 0xFFFFFF;   // entry 15
+  EXPECT_EQ(at(0, 0), kBorder);
+  EXPECT_EQ(at(kGraphicsLeft - 1, 0), kBorder);
+  EXPECT_EQ(at(kGraphicsLeft, 0), kRed);
+  EXPECT_EQ(at(kGraphicsLeft + 1, 1), kRed);
+  EXPECT_EQ(at(kGraphicsLeft + 2, 0), kBorder);
+  EXPECT_EQ(at(kGifWidth - kGraphicsLeft - 2, kGifHeight - 2), kWhite);
+  EXPECT_EQ(at(kGifWidth - kGraphicsLeft - 1, kGifHeight - 1), kWhite);
+  EXPECT_EQ(at(kGifWidth - kGraphicsLeft, kGifHeight - 1), kBorder);
 }
 
 TEST_F(GifAnimationTest, TextIsTheRenderedTextScreenWithBlinkShown) {

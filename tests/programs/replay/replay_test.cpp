@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 
 #include "platform/files/output_file.h"
@@ -20,6 +21,7 @@
 #include "support/file_size_limit.h"
 #include "support/headless_game.h"
 #include "support/png_reader.h"
+#include "support/shown_colours.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan::replay {
@@ -86,6 +88,7 @@ struct WholeGame {
   float outcomeValue;
   std::vector<const char*> explosionSizes;  // in the order they happen
 };
+void PrintTo(const WholeGame& c, std::ostream* os) { *os << c.name; }
 
 class WholeGameTest : public ReplayTest, public ::testing::WithParamInterface<WholeGame> {};
 
@@ -127,7 +130,7 @@ TEST_P(WholeGameTest, EndsThroughItsOwnEndingAsTheTraceAndFinalPictureShow) {
   EXPECT_EQ(final->colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(final->bitDepth, 8);
   std::vector<std::uint32_t> palette;
-  for (const Rgb6 entry : expected.palette) palette.push_back(packedRgb(entry));
+  for (const Rgb6 entry : expected.palette) palette.push_back(testing::shownRgb(entry));
   EXPECT_EQ(final->palette, palette);
   EXPECT_TRUE(std::ranges::equal(final->pixels, expected.pixels));
 }

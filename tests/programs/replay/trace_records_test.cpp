@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -50,6 +51,7 @@ struct SingleCase {
   float value;
   const char* text;
 };
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << c.name; }
 
 class SingleInTraceTest : public FrameRecordTest, public ::testing::WithParamInterface<SingleCase> {};
 
@@ -91,6 +93,7 @@ struct KeyCase {
   std::string key;
   const char* text;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyInTraceTest : public FrameRecordTest, public ::testing::WithParamInterface<KeyCase> {};
 

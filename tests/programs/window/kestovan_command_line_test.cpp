@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "support/case_name.h"
@@ -62,6 +63,7 @@ struct AskedFor {
   std::vector<std::string_view> arguments;
   Action action;
 };
+void PrintTo(const AskedFor& c, std::ostream* os) { *os << c.name; }
 
 class AskedForTest : public ::testing::TestWithParam<AskedFor> {};
 
@@ -89,9 +91,12 @@ struct BadArguments {
   std::vector<std::string_view> arguments;
   const char* error;
 };
+void PrintTo(const BadArguments& c, std::ostream* os) { *os << c.name; }
 
 class BadArgumentsTest : public ::testing::TestWithParam<BadArguments> {};
 
+// The values kestovan's options refuse; the options it does not know, given
+// twice or without their values are the option reader's (options_test.cpp).
 TEST_P(BadArgumentsTest, AreRefusedWithOneLine) {
   const auto command = parsed(GetParam().arguments);
   ASSERT_TRUE(std::holds_alternative<std::string>(command));
@@ -99,20 +104,11 @@ TEST_P(BadArgumentsTest, AreRefusedWithOneLine) {
 }
 
 const BadArguments kBadArguments[] = {
-    {"UnknownOption", {"--speedy"}, "unknown option \"--speedy\""},
-    {"AnOptionAfterTheEndOfTheOptions", {"--", "--help"}, "unexpected argument \"--help\""},
-    {"ABinaryOption", {"--\x1B[2J"}, "unknown option \"--\\x1B[2J\""},
     {"ALongValue",
      {"--window", "640x4800000000000000000000000000000000000000000"},
      "--window wants WIDTHxHEIGHT, from 320x240 to 16384x16384, not \"640x480000000000000000000000000000000000...\""},
-    {"ShortOption", {"-f"}, "unknown option \"-f\""},
-    {"Positional", {"game.keys"}, "unexpected argument \"game.keys\""},
-    {"LoneDash", {"-"}, "unexpected argument \"-\""},
-    {"MissingValue", {"--record"}, "--record needs a value"},
     {"EmptyFileName", {"--record="}, "--record needs a file name"},
     {"EmptyKeyFileName", {"--play", ""}, "--play needs a file name"},
-    {"ValueForAFlag", {"--fullscreen=yes"}, "--fullscreen takes no value"},
-    {"GivenTwice", {"--mute", "--mute"}, "--mute is given twice"},
     {"WindowWithoutHeight",
      {"--window", "800"},
      "--window wants WIDTHxHEIGHT, from 320x240 to 16384x16384, not \"800\""},

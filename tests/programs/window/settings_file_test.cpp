@@ -142,6 +142,64 @@ TEST_F(SettingsFileTest, TooLongFileIsReadInPartAndLeftAsItIs) {
   EXPECT_EQ(contentsOf(file()), text);
 }
 
+// A file at the edge of the 64 KB read: 65,536 bytes or more, the line that
+// decides a setting ending before or after byte 65,536.
+struct LongFile {
+  const char* name;
+  std::size_t lastLinesAt;  // where `lastLines` begins, after a comment that fills the bytes before
+  const char* lastLines;
+  KeptSettings settings;
+  bool readWhole;  // and so written again
+};
+void PrintTo(const LongFile& c, std::ostream* os) { *os << c.name; }
+
+class LongFileTest : public SettingsFileTest, public ::testing::WithParamInterface<LongFile> {};
+
+TEST_P(LongFileTest, CountsTheLinesOfTheFirst64KibibytesAndIsWrittenOnlyWhenThatIsAll) {
+  const LongFile& c = GetParam();
+  const std::string firstLine = "bell = off\n";
+  const std::string text =
+      firstLine + "#" + std::string(c.lastLinesAt - firstLine.size() - 2, 'x') + "\n" + c.lastLines;
+  ASSERT_EQ(text.find(c.lastLines), c.lastLinesAt);
+  writeFile(file(), text);
+
+  EXPECT_EQ(readSettingsFile(file(), problems), c.settings);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+
+  const std::string name = "kestovan: " + file().string();
+  if (c.readWhole) {
+    EXPECT_EQ(problems.str(), "");
+    EXPECT_EQ(contentsOf(file()),
+              text +
+                  "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+                  "fullscreen = yes\n");
+  } else {
+    EXPECT_EQ(problems.str(), name + " is longer than 64 KB; only the lines before that are read\n" + name +
+                                  " is longer than 64 KB and is left as it is; the settings were not saved\n");
+    EXPECT_EQ(contentsOf(file()), text);
+  }
+}
+
+const LongFile kLongFiles[] = {
+    {"Exactly64Kibibytes",
+     65536 - 17,
+     "window = 800x600\n",
+     {std::nullopt, sdl::Size{800, 600}, sdl::Sound::Muted},
+     true},
+    {"ALineEndingAtByte65536",
+     65536 - 17,
+     "window = 800x600\nbell = on\n",
+     {std::nullopt, sdl::Size{800, 600}, sdl::Sound::Muted},
+     false},
+    // Its first 65,536 bytes would read as a window of 800 x 600.
+    {"ALineStraddlingByte65536",
+     65536 - 16,
+     "window = 800x6000\n",
+     {std::nullopt, std::nullopt, sdl::Sound::Muted},
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Edges, LongFileTest, ::testing::ValuesIn(kLongFiles), CaseName{});
+
 TEST_F(SettingsFileTest, ByteOrderMarkIsKept) {
   writeFile(file(), "\xEF\xBB\xBF# mine\nbell = on\n");
   writeSettingsFile(file(), {std::nullopt, std::nullopt, sdl::Sound::Muted}, problems);
@@ -185,15 +243,43 @@ TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
             (KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}));
 }
 
-TEST_F(SettingsFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
-  writeFile(file(), "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n");
-  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
+// A file of the player's, and what a change makes of it.
+struct ChangedFile {
+  const char* name;
+  const char* before;
+  KeptSettings changes;
+  const char* after;
+};
+void PrintTo(const ChangedFile& c, std::ostream* os) { *os << c.name; }
+
+class ChangedFileTest : public SettingsFileTest, public ::testing::WithParamInterface<ChangedFile> {};
+
+TEST_P(ChangedFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
+  writeFile(file(), GetParam().before);
+  writeSettingsFile(file(), GetParam().changes, problems);
   EXPECT_EQ(problems.str(), "");
-  EXPECT_EQ(contentsOf(file()),
-            "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
-            "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
-            "# fullscreen = no\n");
+  EXPECT_EQ(contentsOf(file()), GetParam().after);
 }
+
+const ChangedFile kChangedFiles[] = {
+    {"EveryLineOfTheKey",
+     "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n",
+     {std::nullopt, sdl::Size{1024, 768}, std::nullopt},
+     "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
+     "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+     "# fullscreen = no\n"},
+    // The commented-out example stands for the key only in a file that does
+    // not set it.
+    {"NotTheCommentedOutExampleBesideIt",
+     "# window = 1280x960\nwindow = 800x600\n",
+     {std::nullopt, sdl::Size{1024, 768}, std::nullopt},
+     "# window = 1280x960\nwindow = 1024x768\n"
+     "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
+     "# fullscreen = no\n"
+     "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
+     "# bell = on\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, ChangedFileTest, ::testing::ValuesIn(kChangedFiles), CaseName{});
 
 TEST_F(SettingsFileTest, AFileWrittenOnceAndAgainKeepsBothChanges) {
   writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);

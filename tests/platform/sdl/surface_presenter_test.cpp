@@ -1,0 +1,107 @@
+// The surface presenter in a window of SDL's dummy display, which keeps the
+// window's pixels in memory and shows them nowhere.
+#include "platform/sdl/surface_presenter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+
+#include "support/case_name.h"
+
+namespace kestovan::sdl {
+namespace {
+
+using testing::CaseName;
+
+// A window of 720 x 540, whose 4:3 rectangle the text mode's 720 x 400 fills
+// from edge to edge.
+constexpr int kWindowWidth = 720;
+constexpr int kWindowHeight = 540;
+
+class DummyWindow {
+ public:
+  DummyWindow() {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    window_ = SDL_CreateWindow("test", 0, 0, kWindowWidth, kWindowHeight, 0);
+  }
+  DummyWindow(const DummyWindow&) = delete;
+  DummyWindow& operator=(const DummyWindow&) = delete;
+  ~DummyWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  SDL_Window* window() const { return window_; }
+
+  // The colour the window shows at the middle of the text mode's pixel (x, y),
+  // as 0x00RRGGBB.
+  std::uint32_t shownAt(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const int windowX = x * kWindowWidth / kTextPictureWidth;
+    const int windowY = (2 * y + 1) * kWindowHeight / (2 * kTextPictureHeight);
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(windowY) * surface->pitch;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[windowX], surface->format, &red, &green, &blue);
+    return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+};
+
+// What blinks in the text mode, and a pixel of it, in its colour when shown.
+struct Blinking {
+  const char* name;
+  int row;  // 1..25
+  int column;
+  TextCell cell;
+  bool cursor;           // the cursor stands on the cell
+  int pixelRow;          // 0..15 in the cell
+  std::uint32_t shown;   // the pixel's colour in the shown phase
+  std::uint32_t hidden;  // and in the hidden one
+};
+void PrintTo(const Blinking& c, std::ostream* os) { *os << c.name; }
+
+class BlinkTest : public ::testing::TestWithParam<Blinking> {};
+
+// Nothing but the blink phase changes from one present to the next: the rows
+// that blink are drawn again all the same.
+TEST_P(BlinkTest, IsDrawnAgainAtEveryChangeOfPhase) {
+  const Blinking& c = GetParam();
+  const DummyWindow window;
+  if (window.window() == nullptr) GTEST_SKIP() << "no dummy display: " << SDL_GetError();
+  ASSERT_TRUE(SurfacePresenter::drawsIn(window.window()));
+  Picture picture;
+  picture.cells[Picture::cellIndex(c.row, c.column)] = c.cell;
+  picture.cursorRow = c.cursor ? c.row : 25;
+  picture.cursorColumn = c.cursor ? c.column : 80;
+  const int x = (c.column - 1) * kCellWidth + kCellWidth / 2;
+  const int y = (c.row - 1) * kCellHeight + c.pixelRow;
+
+  SurfacePresenter presenter(window.window());
+  presenter.present(picture, BlinkPhase::Shown, Redraw::Whole);
+  EXPECT_EQ(window.shownAt(x, y), c.shown);
+  presenter.present(picture, BlinkPhase::Hidden, Redraw::Changes);
+  EXPECT_EQ(window.shownAt(x, y), c.hidden);
+  presenter.present(picture, BlinkPhase::Shown, Redraw::Changes);
+  EXPECT_EQ(window.shownAt(x, y), c.shown);
+}
+
+const Blinking kBlinking[] = {
+    // A full block, green on black, blinking.
+    {"BlinkingCharacter", 12, 40, TextCell{0xDB, 0x82}, false, 8, 0x00AA00, 0x000000},
+    // The underline cursor, in the light grey of a blank cell's colour, on
+    // the lowest two rows of its cell.
+    {"Cursor", 5, 10, TextCell{' ', 0x07}, true, 15, 0xAAAAAA, 0x000000},
+};
+
+INSTANTIATE_TEST_SUITE_P(TextMode, BlinkTest, ::testing::ValuesIn(kBlinking), CaseName{});
+
+}  // namespace
+}  // namespace kestovan::sdl
