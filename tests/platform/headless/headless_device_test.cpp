@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ const RunOnCase kRunOnCases[]{
     {"ToAKeyScheduledAsATickEnds", 100, std::nullopt, 10, false, 10, 7},
     {"OnePollWhereNothingWillCome", std::nullopt, std::nullopt, std::nullopt, false, kWaitFrom, 0},
 };
+
+void PrintTo(const RunOnCase& c, std::ostream* out) { *out << c.name; }
 
 class RunOnTest : public ::testing::TestWithParam<RunOnCase> {};
 

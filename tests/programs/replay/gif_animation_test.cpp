@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -237,6 +238,8 @@ struct LongStillCase {
   const char* name;
   std::vector<int> durations_cs;
 };
+
+void PrintTo(const LongStillCase& c, std::ostream* out) { *out << c.name; }
 
 class LongStillTest : public GifAnimationTest, public ::testing::WithParamInterface<LongStillCase> {};
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 
 #include "platform/headless/headless_device.h"
 #include "platform/screen/picture_render.h"
@@ -54,6 +55,8 @@ const ModeCase kModes[]{
      },
      kScreenWidth, kScreenHeight, 8, 256},
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
 class PicturePngTest : public ::testing::TestWithParam<ModeCase> {
  protected:
