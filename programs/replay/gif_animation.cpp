@@ -54,18 +54,17 @@ using CanvasRows = std::bitset<kGifHeight>;
 const std::uint32_t* canvasRow(const Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
 std::uint32_t* canvasRow(Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
 
-// The canvas rows of the rows that Picture::rowChanged stamps after
-// `generation`.
+// The canvas rows of the areas changed after `generation`: all of them when
+// the picture no longer keeps every change since.
 CanvasRows rowsChangedSince(const Picture& picture, std::uint64_t generation) {
-  const bool text = picture.mode == DisplayMode::Text;
-  const int stamps = text ? kTextRows : kScreenHeight;
-  const int rowsPerStamp = text ? kCellHeight : kGraphicsScale;
+  const int rowsPerUnit = picture.mode == DisplayMode::Text ? kCellHeight : kGraphicsScale;
   CanvasRows rows;
-  for (int stamp = 0; stamp < stamps; ++stamp) {
-    if (picture.rowChanged[static_cast<std::size_t>(stamp)] <= generation) continue;
-    for (int row = stamp * rowsPerStamp; row < (stamp + 1) * rowsPerStamp; ++row)
+  const bool kept = picture.changesSince(generation, [&](const PictureArea& area) {
+    for (int row = area.top * rowsPerUnit; row < (area.bottom + 1) * rowsPerUnit; ++row) {
       rows.set(static_cast<std::size_t>(row));
-  }
+    }
+  });
+  if (!kept) rows.set();
   return rows;
 }
 

@@ -46,12 +46,11 @@ class GifAnimation {
 
   // The picture, shown for the given hundredths of a second; one held longer
   // than a GIF's longest delay, 65535, is held by as many frames of that
-  // delay as it takes and one of the rest. The pictures
-  // added are one Screen's, in the order it showed them: one of the same
-  // generation as the last is taken to be the same picture, and of the rest
-  // only the rows that Picture::rowChanged stamps after the last one's
-  // generation are looked at, so that a picture that did not change costs
-  // nothing.
+  // delay as it takes and one of the rest. The pictures added are one
+  // Screen's, in the order it showed them: one of the same generation as the
+  // last is taken to be the same picture, and of the rest only the rows of
+  // the areas changed since the last one's generation (Picture::changes) are
+  // looked at, so that a picture that did not change costs nothing.
   void add(const Picture& picture, std::int64_t duration_cs);
 
   // Writes the last picture and the file's end; nothing may be added after.

@@ -56,8 +56,8 @@ class Device {
 
   // The picture as it stands. Called at every poll; the device shows it when
   // its generation differs from the one it showed last, and need draw again
-  // only the rows that Picture::rowChanged stamps with a later generation
-  // (rows and blink phase of the text mode aside). The picture is the
+  // only the areas of the changes since (Picture::changesSince; what blinks
+  // in the text mode aside). The picture is the
   // Screen's own: it lives as long as the Screen and changes between calls, so
   // a device may keep a pointer to it but copies what it must keep unchanged.
   virtual void show(const Picture& picture) = 0;
