@@ -153,6 +153,9 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
   if (picture.mode == DisplayMode::Graphics) {
     // The text mode's pictures are not kept where nothing shows them.
     rendered_.clear();
+    if (colouredPalette_ == picture.palette && colouredFormat_ == format.format) return;
+    colouredPalette_ = picture.palette;
+    colouredFormat_ = format.format;
     for (std::size_t index = 0; index < colours_.size(); ++index) {
       const Uint32 rgb = packedRgb(picture.palette[index]);
       colours_[index] = sameFormat_ ? rgb : SDL_MapRGB(&format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

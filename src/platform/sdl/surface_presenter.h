@@ -69,8 +69,11 @@ class SurfacePresenter final : public Presenter {
   std::vector<int> sourceColumns_;
   std::vector<int> sourceRows_;
 
-  // The graphics mode's palette in the surface's format.
+  // The graphics mode's palette in the surface's format, and the palette
+  // and format it was made for.
   std::array<Uint32, kPaletteSize> colours_{};
+  std::optional<std::array<Rgb6, kPaletteSize>> colouredPalette_;
+  Uint32 colouredFormat_ = SDL_PIXELFORMAT_UNKNOWN;
   // The text mode as rendered in each blink phase; none in the graphics mode.
   BlinkFrames rendered_;
   const std::vector<std::uint32_t>* textPixels_ = nullptr;
