@@ -1,10 +1,11 @@
-// The box the page shows when the program ends: what happened, in words, and
-// what can be done next. A game played or watched to its end can be shared
+// What the page shows in the controls' place when the program ends, the
+// game's last picture left in sight: what happened, in words, and what can
+// be done next. A game played or watched to its end can be shared
 // by a link that carries its key file, saved as a key file, watched again,
 // and a game of one's own played; a game that could not start offers only
 // the last.
 //
-// The box carries data-outcome (won, lost, quit or error) and, after a game,
+// The ending carries data-outcome (won, lost, quit or error) and, after a game,
 // data-summary: the summary line kestovan-replay prints for its key file.
 var KestovanEnding = (function () {
   'use strict';
@@ -21,7 +22,7 @@ var KestovanEnding = (function () {
   const outcomeWords = {
     won: 'The game is won: the red castle is down and no tank is left.',
     lost: 'The game is lost: the blue castle has fallen.',
-    quit: 'The game was quit with Esc.',
+    quit: 'The game was quit.',
     error: 'The game stopped after an error.',
   };
 
@@ -75,7 +76,7 @@ var KestovanEnding = (function () {
     });
   }
 
-  // Shows the box for the program's ending `how` (game-over, error-stop,
+  // Shows the ending for the program's ending `how` (game-over, error-stop,
   // cannot-start or failure). After a game, `summary` is its summary line,
   // `keyFile` its key file's bytes and `onWatchAgain` what "Watch again"
   // does.

@@ -1,8 +1,9 @@
 // Gamepads in the page (the Gamepad API's standard mapping): each press of
 // a button the game uses goes to Module.kestovanPadPressed, which presses
 // the keys it means there as the window's gamepad does. The page adds its
-// own two: the south button presses the focused on-screen key, and Back on
-// the battlefield asks before it quits, as the on-screen Quit does.
+// own: the south button presses the focused key of the page (KestovanKeys),
+// Back on the battlefield asks before it quits, as the on-screen Quit does,
+// and the d-pad's choice on the menu is shown.
 //
 // The pads are read at each animation frame while one is connected, and not
 // at all otherwise. A pad plugged in with a button held presses nothing
@@ -21,20 +22,17 @@ var KestovanGamepad = (function () {
     return pads.filter(function (pad) { return pad && pad.connected !== false && pad.mapping === 'standard'; });
   }
 
-  function focusKey(name) {
-    const button = KestovanTouchKeys.panel.querySelector('button[data-key="' + name + '"]');
-    if (button) button.focus();
-  }
-
-  // The quit question: the south button answers with the focused button, the
-  // arrows move between its two, East and Back say no.
+  // While the page asks (the quit question) or holds the game paused: the
+  // south button presses the focused button, the arrows move between the
+  // buttons, East and Back press the last one (no, play on).
   function answer(button) {
-    const choices = Array.from(KestovanTouchKeys.panel.querySelectorAll('button'));
+    const choices = Array.from(KestovanKeys.panel.querySelectorAll('button'));
     if (button === 'south') {
-      KestovanTouchKeys.pressFocused();
+      KestovanKeys.pressFocused();
     } else if (arrows.includes(button)) {
       const at = choices.indexOf(document.activeElement);
-      choices[(at + 1) % choices.length].focus();
+      const step = button === 'up' || button === 'left' ? -1 : 1;
+      choices[(Math.max(at, 0) + step + choices.length) % choices.length].focus();
     } else if (button === 'east' || button === 'back') {
       choices.at(-1).kestovanAction();
     }
@@ -42,16 +40,17 @@ var KestovanGamepad = (function () {
 
   function pressed(button) {
     if (!Module.kestovanPadPressed) return;
-    const wait = KestovanTouchKeys.waiting();
-    if (wait === 'quit') {
+    KestovanKeys.usePad();
+    const wait = KestovanKeys.waiting();
+    if (wait === 'quit' || wait === 'paused') {
       answer(button);
-    } else if (button === 'south' && KestovanTouchKeys.pressFocused()) {
-      // the focused on-screen key did it
+    } else if (button === 'south' && KestovanKeys.pressFocused()) {
+      // the focused key did it
     } else if (button === 'back' && wait === 'battlefield') {
-      KestovanTouchKeys.askToQuit().focus();
+      KestovanKeys.askToQuit().focus();
     } else {
       const choice = Module.kestovanPadPressed(button);
-      if (wait === 'menu' && arrows.includes(button)) focusKey(choice);
+      if (wait === 'menu' && arrows.includes(button)) KestovanKeys.choose(choice);
     }
   }
 

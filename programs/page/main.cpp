@@ -18,6 +18,7 @@
 #include "platform/recording/stepped_device.h"
 #include "platform/recording/time_of_day.h"
 #include "platform/web/web_device.h"
+#include "words/picture_words.h"
 
 namespace kestovan {
 namespace {
@@ -100,6 +101,28 @@ class TakenKeys final : public KeyboardWatcher {
   KeyRecorder recorder_;
 };
 
+// The words that tell the picture go to the page's screen reader after the
+// screen's own, which it reads already; none before `fromTick`, which a
+// watched game runs ahead to without showing.
+class PageWords {
+ public:
+  PageWords(web::WebDevice& window, const SteppedDevice& device, std::uint32_t fromTick = 0)
+      : words_([&window, &device, fromTick](const Told& told) {
+          if (told.of == WordsOf::ScreenText || device.elapsedTicks() < fromTick) return;
+          window.tellPictureWords(told.text, told.cut == Cut::Yes ? web::KeepEarlier::No : web::KeepEarlier::Yes);
+        }) {}
+
+  // The game on `device` with the words and the other watchers.
+  int run(SteppedDevice& device, GameWatcher& frames, KeyboardWatcher& keys) {
+    GameWatchers gameWatchers{&frames, &words_};
+    KeyboardWatchers keyboardWatchers{&keys, &words_};
+    return runKestovan(device, &gameWatchers, &keyboardWatchers);
+  }
+
+ private:
+  PictureWords words_;
+};
+
 web::PageEnding endingOf(int exitCode) {
   return exitCode == 0 ? web::PageEnding::GameOver : web::PageEnding::ErrorStop;
 }
@@ -111,7 +134,7 @@ int playGame(std::optional<std::uint32_t> startCentiseconds) {
   window.countTicksWith([&device] { return device.elapsedTicks(); });
   TakenKeys keys(device);
   FrameCounter frames;
-  const int exitCode = runKestovan(device, &frames, &keys);
+  const int exitCode = PageWords(window, device).run(device, frames, keys);
   const std::string summary = summaryLine(frames.summaryAt(device.elapsedTicks()));
   web::tellGameEnded(endingOf(exitCode), summary, keys.keyFileEndingWith(summary));
   return exitCode;
@@ -127,7 +150,7 @@ std::uint32_t watchOnce(const WatchedGame& game, std::uint32_t startTicks, std::
   window.countTicksWith([&device] { return device.elapsedTicks(); });
   TakenKeys keys(device);
   FrameCounter frames;
-  const int exitCode = runKestovan(device, &frames, &keys);
+  const int exitCode = PageWords(window, device, fromTick).run(device, frames, keys);
   web::tellGameEnded(endingOf(exitCode), summaryLine(frames.summaryAt(device.elapsedTicks())), game.keyFile);
   return web::awaitWatchRequest();
 }

@@ -26,11 +26,14 @@ var Module = (function () {
   }
   const watching = readKeyFile !== null;
 
+  // The whole page, so that the on-screen keys and the controls stay beside
+  // the picture.
   function toggleFullScreen() {
+    const page = document.documentElement;
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (screen.requestFullscreen) {
-      screen.requestFullscreen().catch(function () {});
+    } else if (page.requestFullscreen) {
+      page.requestFullscreen().catch(function () {});
     }
     canvas.focus();
   }
@@ -84,6 +87,7 @@ var Module = (function () {
   }
 
   function onEnded(how, reason, summary, keyFile) {
+    loading.hidden = true;  // a game that cannot start painted nothing
     const ticks = /ticks=(\d+)/.exec(summary);
     if (watching && ticks) KestovanWatch.ended(Number(ticks[1]));
     const watchAgain = watching ? KestovanWatch.restart

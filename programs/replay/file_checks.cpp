@@ -126,12 +126,8 @@ void checkRoles(const std::vector<NamedFile>& files) {
 
 void nameStandardOutputAsSuch(CommandLine& commandLine) {
   ReplaySettings& settings = commandLine.settings;
-  struct stat output {};
-  if (::fstat(STDOUT_FILENO, &output) != 0) return;
   for (auto* path : {&settings.tracePath, &settings.finalPicturePath, &settings.gifPath}) {
-    struct stat named {};
-    if (!*path || **path == kStandardStream || ::stat((*path)->c_str(), &named) != 0) continue;
-    if (named.st_dev == output.st_dev && named.st_ino == output.st_ino) *path = std::string(kStandardStream);
+    if (*path && namesStandardOutput(**path)) *path = std::string(kStandardStream);
   }
 }
 

@@ -9,16 +9,17 @@ namespace kestovan {
 
 namespace {
 
-enum class Option : std::uint8_t { Help, ShortHelp, Version, FullScreen, Window, Mute, Record, Play, Speed };
+enum class Option : std::uint8_t { Help, ShortHelp, Version, FullScreen, Window, Mute, Speak, Record, Play, Speed };
 
 // In the order of Option.
-constexpr std::array<OptionName, 9> kOptions{{
+constexpr std::array<OptionName, 10> kOptions{{
     {"--help", OptionValue::None},
     {"-h", OptionValue::None},
     {"--version", OptionValue::None},
     {"--fullscreen", OptionValue::None},
     {"--window"},
     {"--mute", OptionValue::None},
+    {"--speak", OptionValue::None},
     {"--record"},
     {"--play"},
     {"--speed"},
@@ -49,6 +50,9 @@ std::optional<std::string> apply(Option option, std::string_view value, Kestovan
       return std::nullopt;
     case Option::Mute:
       window.sound = sdl::Sound::Muted;
+      return std::nullopt;
+    case Option::Speak:
+      command.settings.speech = Speech::Spoken;
       return std::nullopt;
     case Option::Window:
       window.size = parseWindowSize(value);

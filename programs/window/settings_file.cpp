@@ -10,16 +10,19 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/ascii/ascii_text.h"
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
+#include "platform/files/small_file.h"
 #include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
@@ -64,8 +67,8 @@ bool readWindowSize(std::string_view value, KeptSettings& settings) {
   return size.has_value();
 }
 
-const std::array<Key, 3>& keys() {
-  static const std::array<Key, 3> kKeys{{
+const std::array<Key, 4>& keys() {
+  static const std::array<Key, 4> kKeys{{
       {"fullscreen",
        "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)", "no",
        "yes or no",
@@ -89,6 +92,16 @@ const std::array<Key, 3>& keys() {
        [](const KeptSettings& s) -> std::optional<std::string> {
          if (!s.sound) return std::nullopt;
          return std::string(*s.sound == sdl::Sound::On ? "on" : "off");
+       }},
+      {"speech",
+       "# speech: on says the game in words through the speech server (speech-dispatcher), off keeps it silent", "on",
+       "on or off",
+       [](std::string_view value, KeptSettings& s) {
+         return readChoice(value, "on", "off", Speech::Spoken, Speech::Silent, s.speech);
+       },
+       [](const KeptSettings& s) -> std::optional<std::string> {
+         if (!s.speech) return std::nullopt;
+         return std::string(*s.speech == Speech::Spoken ? "on" : "off");
        }},
   }};
   return kKeys;
@@ -130,69 +143,13 @@ std::string cannotRead(const std::filesystem::path& file, std::string_view reaso
   return "cannot read " + shownName(file) + ": " + std::string(reason);
 }
 
-// Closes the file however the reading ends.
-class OpenedForReading {
- public:
-  // Never waits: a pipe in the file's place has no writer to wait for.
-  explicit OpenedForReading(const std::filesystem::path& file)
-      : descriptor_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {}
-  OpenedForReading(const OpenedForReading&) = delete;
-  OpenedForReading& operator=(const OpenedForReading&) = delete;
-  ~OpenedForReading() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
-// What a read of the file gave: up to kLongestFile bytes, whether there was
-// more, or why a read failed.
-struct ReadBytes {
-  std::string bytes;
-  bool more = false;
-  std::optional<std::string> failure;
-};
-
-ReadBytes bytesOf(int descriptor) {
-  ReadBytes read{std::string(kLongestFile + 1, '\0'), false, std::nullopt};
-  std::size_t count = 0;
-  while (count < read.bytes.size()) {
-    const ssize_t got = ::read(descriptor, read.bytes.data() + count, read.bytes.size() - count);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {{}, false, std::strerror(errno)};
-    if (got == 0) break;
-    count += static_cast<std::size_t>(got);
-  }
-  read.more = count > kLongestFile;
-  read.bytes.resize(std::min(count, kLongestFile));
-  return read;
-}
-
 FileLines linesOf(const std::filesystem::path& file) {
-  const OpenedForReading opened(file);
-  if (opened.descriptor() < 0) {
-    if (errno == ENOENT) return {};
-    return {{}, false, cannotRead(file, std::strerror(errno)), false};
-  }
-  if (const std::string problem = problemUnlessRegularFile(opened.descriptor()); !problem.empty()) {
-    return {{}, false, cannotRead(file, problem), false};
-  }
-  const ReadBytes read = bytesOf(opened.descriptor());
-  if (read.failure) return {{}, false, cannotRead(file, *read.failure), false};
-  std::string_view bytes = read.bytes;
+  const SmallFile read = readSmallFile(file, kLongestFile);
+  if (read.unreadable) return {{}, false, cannotRead(file, *read.unreadable), false};
   FileLines result;
-  result.byteOrderMark = bytes.starts_with(kUtf8ByteOrderMark);
-  bytes = withoutByteOrderMark(bytes);
-  result.readWhole = !read.more;
-  // Of a file cut short only the whole lines count.
-  if (read.more) bytes = bytes.substr(0, bytes.find_last_of('\n') + 1);
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-    result.lines.emplace_back(bytes.substr(0, end));
-    bytes.remove_prefix(std::min(end + 1, bytes.size()));
-  }
+  result.byteOrderMark = read.bytes.starts_with(kUtf8ByteOrderMark);
+  result.readWhole = !read.cutShort;
+  for (const std::string_view line : read.lines()) result.lines.emplace_back(line);
   return result;
 }
 
@@ -200,10 +157,11 @@ std::string lineOf(const Key& key, const std::string& value) { return std::strin
 
 }  // namespace
 
-void KeptSettings::applyTo(sdl::WindowSettings& window) const {
-  if (mode) window.mode = *mode;
-  if (size) window.size = *size;
-  if (sound) window.sound = *sound;
+void KeptSettings::applyTo(KestovanSettings& settings) const {
+  if (mode) settings.window.mode = *mode;
+  if (size) settings.window.size = *size;
+  if (sound) settings.window.sound = *sound;
+  if (speech) settings.speech = *speech;
 }
 
 std::optional<std::filesystem::path> settingsFilePath() {
@@ -273,22 +231,30 @@ void makeChanges(std::vector<std::string>& lines, const KeptSettings& changes) {
   }
 }
 
+// Another window holds the settings' lock and has not let it go in time.
+struct SettingsHeld {};
+
 // An advisory lock on a file beside the settings file, held while it lives:
 // windows that change the settings at once take turns, each reading the file
 // as the one before left it. The lock file itself is left in place, since
-// removing it would let two windows lock two different files.
+// removing it would let two windows lock two different files. A lock that
+// does not come within kLockPatience is given up (SettingsHeld): the window
+// must not wait on another program, which may hold it for good.
 class SettingsLock {
  public:
   explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor_ < 0) failToLock();
-    int locked = 0;
-    do {
-      locked = ::flock(descriptor_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    const auto givenUpAt = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
+      if (error == EINTR) continue;
+      if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < givenUpAt) {
+        std::this_thread::sleep_for(kLockRetry);
+        continue;
+      }
       ::close(descriptor_);
+      if (error == EWOULDBLOCK) throw SettingsHeld{};
       errno = error;
       failToLock();
     }
@@ -298,6 +264,11 @@ class SettingsLock {
   ~SettingsLock() { ::close(descriptor_); }
 
  private:
+  // Far longer than another window takes to write the file, and short
+  // enough not to be felt at Alt+Enter.
+  static constexpr auto kLockPatience = std::chrono::milliseconds(500);
+  static constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
   [[noreturn]] void failToLock() const {
     throw FileWriteError("cannot lock " + shownText(name_, Shown::Whole) + ": " + std::strerror(errno));
   }
@@ -330,6 +301,8 @@ void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& ch
     changeUnderLock(file, changes);
   } catch (const FileWriteError& failure) {
     problems << "kestovan: " << failure.what() << "; the settings were not saved\n";
+  } catch (const SettingsHeld&) {
+    problems << "kestovan: the settings were not saved: another KESTOVAN holds them\n";
   }
 }
 

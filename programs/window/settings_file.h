@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/window_settings.h"
+#include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
 
@@ -15,9 +16,10 @@ struct KeptSettings {
   std::optional<sdl::WindowMode> mode;
   std::optional<sdl::Size> size;
   std::optional<sdl::Sound> sound;
+  std::optional<Speech> speech;
 
-  // `window` with these choices made.
-  void applyTo(sdl::WindowSettings& window) const;
+  // `settings` with these choices made.
+  void applyTo(KestovanSettings& settings) const;
   friend bool operator==(const KeptSettings&, const KeptSettings&) = default;
 };
 
@@ -37,6 +39,8 @@ KeptSettings readSettingsFile(const std::filesystem::path& file, std::ostream& p
 // the file lacks is added with a comment saying what it does. A new file
 // starts with such a comment for every key. The file is written whole or not
 // at all; a failure is told on `problems` and leaves the file as it was.
+// Another window changing the file meanwhile is waited for, half a second at
+// most: a lock on it held longer gives the change up.
 void writeSettingsFile(const std::filesystem::path& file, const KeptSettings& changes, std::ostream& problems);
 
 }  // namespace kestovan

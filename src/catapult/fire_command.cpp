@@ -43,25 +43,31 @@ void rollWind(Game& game) {
 // A number asked for on one text row until it lies in its range, both bounds
 // included. Only the four columns of the entry are blanked before each try.
 struct NumberEntry {
+  ShotNumber number;
   std::int16_t row;
   std::string_view prompt;
   std::int16_t column;
-  float lowest;
-  float highest;
+  NumberRange range;
 };
-constexpr NumberEntry kAngleEntry{2, "Angle:   ", 7, 10, 180};
-constexpr NumberEntry kVelocityEntry{3, "Velocity:   ", 10, 0, 100};
+constexpr NumberEntry kAngleEntry{ShotNumber::Angle, 2, "Angle:   ", 7, {10, 180}};
+constexpr NumberEntry kVelocityEntry{ShotNumber::Velocity, 3, "Velocity:   ", 10, {0, 100}};
 constexpr std::string_view kEntryBlank = "    ";
 
-void askNumber(Screen& screen, const NumberEntry& entry, float& value) {
+bool takes(NumberRange range, float value) {
+  return value >= static_cast<float>(range.lowest) && value <= static_cast<float>(range.highest);
+}
+
+void askNumber(Game& game, const NumberEntry& entry, float& value) {
+  Screen& screen = game.screen;
   screen.locate(entry.row, 1);
   screen.printText(entry.prompt, LineEnd::Yes);
   do {
     screen.locate(entry.row, entry.column);
     screen.printText(kEntryBlank, LineEnd::No);
     screen.locate(entry.row, entry.column);
-    value = screen.readNumberLine();
-  } while (!(value >= entry.lowest && value <= entry.highest));
+    if (game.watcher != nullptr) game.watcher->numberAsked(entry.number, game.state);
+    value = screen.readNumberLine(entry.range);
+  } while (!takes(entry.range, value));
 }
 
 // The ten-digit value the launch has always used, not pi to full precision.
@@ -88,8 +94,8 @@ void launch(Game& game) {
 
 void fireCommand(Game& game) {
   rollWind(game);
-  askNumber(game.screen, kAngleEntry, game.state.angle);
-  askNumber(game.screen, kVelocityEntry, game.state.velocity);
+  askNumber(game, kAngleEntry, game.state.angle);
+  askNumber(game, kVelocityEntry, game.state.velocity);
   // A black diagonal across the corner of the entries: a quirk of the game,
   // kept as it always was.
   game.screen.drawLine(1, 1, 50, 50, colours::kBlack);

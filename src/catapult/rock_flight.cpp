@@ -42,6 +42,10 @@ void explodeWith(Game& game, Blast blast) {
   explode(game, blast.green, blast.blue, blast.red, blast.centreX, blast.centreY, blast.size);
 }
 
+void tellShotEnded(Game& game, ShotEnd end) {
+  if (game.watcher != nullptr) game.watcher->shotEnded(end, game.state);
+}
+
 void erasePreviousDot(Game& game) {
   game.screen.drawCircle(game.state.prevRockX, game.state.prevRockY, kRockRadius, kEraseColour);
 }
@@ -67,6 +71,7 @@ bool inTankBox(const GameState& s) {
 }
 
 void hitGround(Game& game) {
+  tellShotEnded(game, ShotEnd::Ground);
   GameState& s = game.state;
   s.shotActive = 0;
   explodeWith(game, {.green = 20, .centreX = s.rockX, .centreY = s.rockY, .size = 6});
@@ -74,6 +79,7 @@ void hitGround(Game& game) {
 }
 
 void hitRedCastle(Game& game) {
+  tellShotEnded(game, ShotEnd::RedCastle);
   GameState& s = game.state;
   s.shotActive = 0;
   s.redCastleStanding = 0;
@@ -83,6 +89,7 @@ void hitRedCastle(Game& game) {
 }
 
 void hitTank(Game& game) {
+  tellShotEnded(game, ShotEnd::Tank);
   GameState& s = game.state;
   s.tankActive = 0;
   s.shotActive = 0;
@@ -109,6 +116,7 @@ void testImpacts(Game& game) {
 void testEdges(Game& game) {
   GameState& s = game.state;
   if (s.rockX >= kRightEdgeX || s.rockX <= kLeftEdgeX) {
+    if (s.shotActive == 1) tellShotEnded(game, ShotEnd::Edge);
     s.shotActive = 0;
     erasePreviousDot(game);
   }

@@ -22,6 +22,9 @@ inline constexpr float kBlueCastleHitY = kCastleTop + 3;
 inline constexpr float kTankTop = 167;
 inline constexpr float kTankWidth = 11;
 inline constexpr float kTankRightOffset = kTankWidth - 1;
+// A tank whose left x is this near the blue castle's, or nearer, fires its
+// death ray.
+inline constexpr float kDeathRayReach = 60;
 
 // The ground line; every row below it is ground too.
 inline constexpr float kGroundTop = 175;

@@ -58,7 +58,7 @@ void meltScreen(Game& game) {
     s.meltY = static_cast<float>(std::floor(screen.randomUnit() * kBlockYChoices));
     screen.captureSprite(s.meltX, s.meltY, s.meltX + kBlockSpan, s.meltY + kBlockSpan, s.meltBuffer);
     screen.placeSprite(s.meltBuffer, s.meltX, s.meltY + 1, PlaceMode::Copy);
-    if (isEsc(screen.readKey())) screen.endProgram();
+    if (isEsc(screen.readKey(KeyWait::EscOnly))) screen.endProgram();
     if (static_cast<int>(s.meltStep) % kStepsPerTick == 0) {
       float tickStart = 0;
       waitNextTick(screen, tickStart);

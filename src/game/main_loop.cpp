@@ -48,6 +48,7 @@ void setUpBattlefield(Game& game) {
   game.screen.setGraphicsMode();
   drawSprites(game);
   drawBattlefield(game);
+  if (game.watcher != nullptr) game.watcher->battlefieldDrawn(game.state);
 }
 
 void runFrame(Game& game) {

@@ -16,7 +16,6 @@ using layout::kCastleTop;
 using layout::kTankTop;
 constexpr float kRollStep = 0.5f;
 constexpr float kBackOffStep = -0.8f;
-constexpr float kFiringDistance = 60;
 
 // Only the rock's x counts, flight or not: with no rock in flight rockX is 0,
 // far outside the window.
@@ -70,6 +69,7 @@ void blowUpBlueCastle(Game& game) {
 void fire(Game& game) {
   Screen& screen = game.screen;
   GameState& s = game.state;
+  if (game.watcher != nullptr) game.watcher->tankFires(s);
   screen.placeSprite(s.firingTankSprite, std::floor(s.tankX), kTankTop, PlaceMode::Copy);
   screen.sleepSeconds(1);
   flickerDeathRay(screen, s);
@@ -101,12 +101,13 @@ void sendTank(Game& game) {
   s.prevTankX = s.redCastleX - kStartOffset;
   game.screen.placeSprite(s.redCastleSprite, s.redCastleX, kCastleTop, PlaceMode::Copy);
   stepTank(game);
+  if (game.watcher != nullptr) game.watcher->tankSent(s);
 }
 
 void stepTank(Game& game) {
   GameState& s = game.state;
   s.tankStep = kRollStep;
-  if (s.tankX > s.blueCastleX + kFiringDistance) {
+  if (s.tankX > s.blueCastleX + layout::kDeathRayReach) {
     roll(s);
   } else {
     fire(game);

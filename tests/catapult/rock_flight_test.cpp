@@ -15,6 +15,7 @@
 namespace kestovan {
 namespace {
 
+using testing::aimRock;
 using testing::CaseName;
 using testing::EventLog;
 using testing::HeadlessGame;
@@ -30,18 +31,8 @@ class RockFlightTest : public ::testing::Test {
  protected:
   void SetUp() override { setUpOpenField(game, events); }
 
-  // The launch state the fire command leaves for a typed angle and velocity.
   void aim(float angleDegrees, float velocity, float wind, float startX = 21, float startY = 157) {
-    GameState& s = game.state();
-    s.angle = static_cast<float>(static_cast<long double>(angleDegrees) / 180 * 3.141592654);
-    s.velocity = velocity;
-    s.velX = std::cos(s.angle) * velocity;
-    s.velY = std::sin(s.angle) * velocity;
-    s.wind = wind;
-    s.startX = startX;
-    s.startY = startY;
-    s.flightTime = 0;
-    s.shotActive = 1;
+    aimRock(game.state(), angleDegrees, velocity, wind, startX, startY);
   }
 
   // Steps the rock until its shot ends; returns the number of steps.

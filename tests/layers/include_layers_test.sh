@@ -2,8 +2,8 @@
 # Every source file includes only headers of its own folder or of a folder
 # below it, from the bottom up:
 #   platform/ascii, platform/fonts <- platform/screen <- platform/schedule, platform/shared, platform/files
-#   <- platform/headless <- platform/recording <- platform/sdl, platform/web
-#   <- core <- effects, scene <- catapult, tanks <- game <- programs
+#   <- platform/headless <- platform/recording <- platform/sdl, platform/web, platform/speech
+#   <- core <- effects, scene <- catapult, tanks <- game, words <- programs
 #
 #   include_layers_test.sh SOURCE_ROOT
 set -eu
@@ -16,11 +16,11 @@ rank() {
     platform/schedule | platform/shared | platform/files) echo 2 ;;
     platform/headless) echo 3 ;;
     platform/recording) echo 4 ;;
-    platform/sdl | platform/web) echo 5 ;;
+    platform/sdl | platform/web | platform/speech) echo 5 ;;
     core) echo 6 ;;
     effects | scene) echo 7 ;;
     catapult | tanks) echo 8 ;;
-    game) echo 9 ;;
+    game | words) echo 9 ;;
     programs) echo 10 ;;
     *) echo 99 ;;
   esac

@@ -15,8 +15,10 @@ std::optional<ProgramEnded> endingOf(const std::function<void()>& body) {
   return std::nullopt;
 }
 
-HeadlessGame::HeadlessGame(std::uint32_t startCentiseconds)
-    : device(ticksAtTimeOfDay(startCentiseconds)), screen(device), game(std::make_unique<Game>(screen)) {}
+HeadlessGame::HeadlessGame(std::uint32_t startCentiseconds, KeyboardWatcher* keyboardWatcher)
+    : device(ticksAtTimeOfDay(startCentiseconds)),
+      screen(device, keyboardWatcher),
+      game(std::make_unique<Game>(screen)) {}
 
 namespace {
 

@@ -20,7 +20,8 @@ class HeadlessGame {
  public:
   static constexpr std::uint32_t kNoon = kNoonCentiseconds;
 
-  explicit HeadlessGame(std::uint32_t startCentiseconds = kNoon);
+  // `keyboardWatcher`, if given, watches the Screen.
+  explicit HeadlessGame(std::uint32_t startCentiseconds = kNoon, KeyboardWatcher* keyboardWatcher = nullptr);
 
   HeadlessDevice device;
   Screen screen;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -22,6 +23,21 @@ inline void setUpOpenField(HeadlessGame& game, GameWatcher& watcher) {
   s.redCastleX = kOutOfTheWay;
   s.redCastleStanding = 1;
   s.tankX = kOutOfTheWay;
+}
+
+// The launch state the fire command leaves for a typed angle and velocity,
+// from its launch point unless told otherwise.
+inline void aimRock(GameState& s, float angleDegrees, float velocity, float wind, float startX = 21,
+                    float startY = 157) {
+  s.angle = static_cast<float>(static_cast<long double>(angleDegrees) / 180 * 3.141592654);
+  s.velocity = velocity;
+  s.velX = std::cos(s.angle) * velocity;
+  s.velY = std::sin(s.angle) * velocity;
+  s.wind = wind;
+  s.startX = startX;
+  s.startY = startY;
+  s.flightTime = 0;
+  s.shotActive = 1;
 }
 
 using Pixel = std::pair<int, int>;

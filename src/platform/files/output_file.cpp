@@ -81,6 +81,28 @@ bool isCharacterDevice(const std::filesystem::path& file) {
   return ::stat(file.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
+// A new file for the lines of `name` that its name no longer leads to:
+// "game-kept.keys" beside "game.keys", else "game-kept-2.keys", and so on,
+// never a file that is there already. Its descriptor and `keptName`, or -1
+// and errno.
+int makeKeptFileBeside(const std::string& name, std::string& keptName) {
+  const std::filesystem::path path(name);
+  const std::string stem = (path.parent_path() / path.stem()).string();
+  const std::string extension = path.extension().string();
+  for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
+    keptName = stem + "-kept" + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension;
+    const int kept = ::open(keptName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (kept >= 0 || errno != EEXIST) return kept;
+  }
+  return -1;
+}
+
+[[noreturn]] void failAsLost(const std::string& name, int error) {
+  throw FileWriteError(
+      cannotWrite(name, std::string("it was removed or replaced while written, and no file beside it could be made: ") +
+                            std::strerror(error)));
+}
+
 }  // namespace
 
 std::string problemUnlessRegularFile(int descriptor) {
@@ -220,24 +242,70 @@ LineByLineFile::LineByLineFile(const std::filesystem::path& target)
   }
 }
 
+LineByLineFile::LineByLineFile(StandardOutput)
+    : name_("standard output"), descriptor_(STDOUT_FILENO), device_(true), standardOutput_(true) {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    throw FileWriteError(
+        cannotWrite(name_, errno == EWOULDBLOCK ? "another program is writing it" : std::strerror(errno)));
+  }
+}
+
 LineByLineFile::~LineByLineFile() {
-  if (made_ && length_ == 0) ::unlink(target_.c_str());
+  // Standard output stays open, and the shell may keep it: its lock goes.
+  if (standardOutput_) {
+    ::flock(descriptor_, LOCK_UN);
+    return;
+  }
+  if (made_ && lines_.empty() && nameLeadsToTheFile()) ::unlink(target_.c_str());
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 void LineByLineFile::start() {
   if (!device_ && ::ftruncate(descriptor_, 0) != 0) failWithErrno(name_, errno);
-  length_ = 0;
+  lines_.clear();
 }
 
 void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(length_)) != 0) failWithErrno(name_, errno);
+    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(lines_.size())) != 0) failWithErrno(name_, errno);
     failWithErrno(name_, error);
   }
-  length_ += whole.size();
+  lines_ += whole;
+  if (!device_ && !keptIn_ && !nameLeadsToTheFile()) keepBeside();
+}
+
+bool LineByLineFile::nameLeadsToTheFile() const {
+  struct stat named {};
+  struct stat written {};
+  return ::stat(name_.c_str(), &named) == 0 && ::fstat(descriptor_, &written) == 0 && named.st_dev == written.st_dev &&
+         named.st_ino == written.st_ino;
+}
+
+void LineByLineFile::keepBeside() {
+  std::string keptName;
+  const int kept = makeKeptFileBeside(name_, keptName);
+  if (kept < 0) failAsLost(name_, errno);
+  if (const int error = writeToDescriptor(kept, lines_)) {
+    ::close(kept);
+    ::unlink(keptName.c_str());
+    failAsLost(name_, error);
+  }
+  ::flock(kept, LOCK_EX | LOCK_NB);  // made new: nobody else holds it
+  ::close(descriptor_);
+  descriptor_ = kept;
+  target_ = keptName;
+  made_ = true;
+  keptIn_ = keptName;
+}
+
+bool namesStandardOutput(const std::filesystem::path& path) {
+  struct stat output {};
+  struct stat named {};
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == output.st_dev &&
+         named.st_ino == output.st_ino;
 }
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -110,6 +111,12 @@ void writeWholeFile(const std::filesystem::path& target, std::string_view bytes)
 // while it lives. Like OutputFile it takes the place of nothing but a
 // regular file, or a link to one (the file it names is written, or made),
 // and writes a character device as it is.
+//
+// A file whose name stops leading to it while it is written (removed, or
+// another file put in its place) would take its lines with it: after each
+// line the name is looked at again, and once it leads elsewhere every line,
+// those before and those to come, goes into a new file beside it instead
+// (keptIn()).
 class LineByLineFile {
  public:
   // Opens the target, making it when it is missing, and leaves what it holds
@@ -117,6 +124,10 @@ class LineByLineFile {
   // cannot be opened for writing, or is being written by another
   // LineByLineFile, in this program or another.
   explicit LineByLineFile(const std::filesystem::path& target);
+  // Writes standard output as it is, whatever it goes to (a file that the
+  // shell opened, a pipe, a terminal), never emptied and having no name to
+  // look at; a regular file there is locked as a named one is.
+  explicit LineByLineFile(StandardOutput);
   LineByLineFile(const LineByLineFile&) = delete;
   LineByLineFile& operator=(const LineByLineFile&) = delete;
   // Closes the file; one that it made and wrote no line into is removed
@@ -126,17 +137,31 @@ class LineByLineFile {
   // Empties the file for the lines to come. Throws FileWriteError.
   void start();
   // Writes the line and its line end. Throws FileWriteError, and takes back
-  // what it wrote of a line that did not go whole.
+  // what it wrote of a line that did not go whole; also when the target's
+  // name no longer leads to the file and no file beside it can be made.
   void writeLine(std::string_view line);
 
+  // The new file beside the target that holds the lines instead, once the
+  // target's name no longer led to the file written; nothing before.
+  const std::optional<std::string>& keptIn() const { return keptIn_; }
+
  private:
+  bool nameLeadsToTheFile() const;
+  void keepBeside();
+
   std::string name_;
   std::filesystem::path target_;
   int descriptor_ = -1;
   bool made_ = false;
-  bool device_ = false;     // a character device, written as it is
-  std::size_t length_ = 0;  // of the lines written
+  bool device_ = false;  // a character device or standard output, written as it is
+  bool standardOutput_ = false;
+  std::string lines_;  // every line written, for a file beside the target
+  std::optional<std::string> keptIn_;
 };
+
+// Whether `path` is another name of standard output (/dev/stdout, or the
+// file that standard output goes into): the same file, device or pipe.
+bool namesStandardOutput(const std::filesystem::path& path);
 
 // Writes all of `bytes` to an open descriptor, again where a write was
 // interrupted or took only a part; the errno of a failure, or 0.

@@ -48,6 +48,8 @@ class HeadlessDevice final : public Device {
   // elapsed count `first` to `last`. Inputs scheduled from it are too late to
   // end the run early; onTickEnd's are not.
   std::function<void(std::uint32_t first, std::uint32_t last, const Picture&)> onStillTicksEnd;
+  // Called whenever the program's wait changes (Device::waitingFor).
+  std::function<void(KeyWait wait, NumberRange numbers)> onWaiting;
 
   std::uint32_t elapsedTicks() const { return static_cast<std::uint32_t>(steps_ / kStepsPerTick); }
   int bellCount() const { return bells_; }
@@ -62,6 +64,9 @@ class HeadlessDevice final : public Device {
   void show(const Picture& picture) override { shown_ = &picture; }
   void ending(const Picture& lastPicture) override { lastPicture_ = lastPicture; }
   void bell() override { ++bells_; }
+  void waitingFor(KeyWait wait, NumberRange numbers) override {
+    if (onWaiting) onWaiting(wait, numbers);
+  }
 
  private:
   // The tick of the next input or the tick limit, whichever comes first.

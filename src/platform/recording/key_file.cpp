@@ -5,7 +5,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "platform/ascii/ascii_text.h"
 
@@ -15,26 +18,21 @@ namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
-std::string megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
-
-// An open key file, read block by block and handed on line by line.
-class KeyFileLines {
+// An open key file, read block by block.
+class KeyFileBlocks {
  public:
-  KeyFileLines(int descriptor, std::string shownName) : descriptor_(descriptor), shownName_(std::move(shownName)) {}
+  KeyFileBlocks(int descriptor, std::string shownName) : descriptor_(descriptor), shownName_(std::move(shownName)) {}
 
   KeySchedule read() {
     std::array<char, kBlockBytes> block{};
     while (const std::size_t count = readBlock(block)) {
-      std::string_view bytes(block.data(), count);
-      for (std::size_t lineEnd = bytes.find('\n'); lineEnd != std::string_view::npos; lineEnd = bytes.find('\n')) {
-        extendLine(bytes.substr(0, lineEnd));
-        endLine();
-        bytes.remove_prefix(lineEnd + 1);
+      if (const std::optional<KeyFileError> error = reader_.addBytes(std::string_view(block.data(), count))) {
+        refuse(*error);
       }
-      extendLine(bytes);
     }
-    endLine();
-    return reader_.takeSchedule();
+    auto result = reader_.finish();
+    if (const auto* error = std::get_if<KeyFileError>(&result)) refuse(*error);
+    return std::move(std::get<KeySchedule>(result));
   }
 
  private:
@@ -45,32 +43,20 @@ class KeyFileLines {
     } while (count < 0 && errno == EINTR);
     if (count < 0) throw KeyFileRefused("cannot read " + shownName_ + ": " + std::strerror(errno));
     bytesRead_ += static_cast<std::size_t>(count);
-    if (bytesRead_ > kLargestKeyFile)
-      throw KeyFileRefused("cannot read " + shownName_ + ": it is longer than " + megabytes(kLargestKeyFile));
+    if (bytesRead_ > kLargestKeyFile) {
+      throw KeyFileRefused("cannot read " + shownName_ + ": it is longer than " +
+                           std::to_string(kLargestKeyFile >> 20) + " MB");
+    }
     return static_cast<std::size_t>(count);
   }
 
-  void extendLine(std::string_view bytes) {
-    if (line_.size() + bytes.size() > kLongestKeyFileLine)
-      failOnLine("the line is longer than " + megabytes(kLongestKeyFileLine));
-    line_ += bytes;
-  }
-
-  void endLine() {
-    if (std::optional<std::string> reason = reader_.addLine(line_)) failOnLine(*reason);
-    line_.clear();
-    ++lineNumber_;
-  }
-
-  [[noreturn]] void failOnLine(const std::string& reason) const {
-    throw KeyFileRefused(shownName_ + ":" + std::to_string(lineNumber_) + ": " + reason);
+  [[noreturn]] void refuse(const KeyFileError& error) const {
+    throw KeyFileRefused(shownName_ + ":" + std::to_string(error.line) + ": " + error.reason);
   }
 
   int descriptor_;
   std::string shownName_;
   KeyScheduleReader reader_;
-  std::string line_;
-  std::size_t lineNumber_ = 1;
   std::size_t bytesRead_ = 0;
 };
 
@@ -95,9 +81,9 @@ class OpenedFile {
 }  // namespace
 
 KeySchedule readKeyFile(const std::string& keyFile, int standardInput) {
-  if (keyFile == kStandardStream) return KeyFileLines(standardInput, "standard input").read();
+  if (keyFile == kStandardStream) return KeyFileBlocks(standardInput, "standard input").read();
   const OpenedFile file(keyFile);
-  return KeyFileLines(file.descriptor(), shownText(keyFile, Shown::Whole)).read();
+  return KeyFileBlocks(file.descriptor(), shownText(keyFile, Shown::Whole)).read();
 }
 
 }  // namespace kestovan

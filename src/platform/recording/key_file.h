@@ -23,13 +23,12 @@ class KeyFileRefused : public std::runtime_error {
 inline constexpr std::string_view kStandardStream = "-";
 
 // Far more than any game needs, and little enough to keep in memory.
-inline constexpr std::size_t kLongestKeyFileLine = std::size_t{1} << 20;  // bytes, the line end not counted
-inline constexpr std::size_t kLargestKeyFile = std::size_t{64} << 20;     // bytes
+inline constexpr std::size_t kLargestKeyFile = std::size_t{64} << 20;  // bytes
 
 // The keys of a key file, "-" meaning the file open as the descriptor
-// `standardInput`, read line by line within the limits above. Throws
-// KeyFileRefused with "FILE:LINE: reason" for a bad or too long line, or why
-// the file cannot be read.
+// `standardInput`, read line by line within kLongestKeyFileLine a line and
+// kLargestKeyFile in all. Throws KeyFileRefused with "FILE:LINE: reason" for
+// a bad or too long line, or why the file cannot be read.
 KeySchedule readKeyFile(const std::string& keyFile, int standardInput = STDIN_FILENO);
 
 }  // namespace kestovan

@@ -21,7 +21,11 @@ struct LineFault {
   std::string reason;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+std::string lineTooLong() { return "the line is longer than " + std::to_string(kLongestKeyFileLine >> 20) + " MB"; }
 
 struct Token {
   std::string text;
@@ -99,29 +103,78 @@ bool isStartLine(std::string_view line) {
 
 }  // namespace
 
-std::optional<std::string> KeyScheduleReader::addLine(std::string_view line) {
-  if (std::exchange(firstLine_, false)) line = withoutByteOrderMark(line);
-  try {
-    if (isStartLine(line)) {
-      readStart(line);
-      return std::nullopt;
-    }
-    LineTokens tokens(line);
-    const std::optional<Token> first = tokens.next();
-    if (!first) return std::nullopt;
-    const std::uint32_t tick = tickOf(*first);
-    if (previousTick_ && tick < *previousTick_) {
-      throw LineFault{"tick " + std::to_string(tick) + " comes before tick " + std::to_string(*previousTick_) +
-                      " of an earlier line"};
-    }
-    const std::size_t inputsBefore = schedule_.inputs.size();
-    while (const std::optional<Token> token = tokens.next()) appendInputs(*token, tick, schedule_.inputs);
-    if (schedule_.inputs.size() == inputsBefore) throw LineFault{"no keys after tick " + std::to_string(tick)};
-    previousTick_ = tick;
-    return std::nullopt;
-  } catch (const LineFault& fault) {
-    return fault.reason;
+std::optional<KeyFileError> KeyScheduleReader::addBytes(std::string_view bytes) {
+  if (afterCarriageReturn_ && !bytes.empty()) {
+    afterCarriageReturn_ = false;
+    if (bytes.front() == '\n') bytes.remove_prefix(1);
   }
+  try {
+    while (!error_) {
+      const auto end = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
+      if (end == bytes.end()) {
+        extendLine(bytes);
+        break;
+      }
+      const auto length = static_cast<std::size_t>(end - bytes.begin());
+      // A line whole within one piece is read where it lies, not copied.
+      if (line_.empty()) {
+        if (length > kLongestKeyFileLine) throw LineFault{lineTooLong()};
+        endLine(bytes.substr(0, length));
+      } else {
+        extendLine(bytes.substr(0, length));
+        endLine(line_);
+      }
+      const bool carriageReturn = *end == '\r';
+      bytes.remove_prefix(length + 1);
+      if (carriageReturn && bytes.empty()) afterCarriageReturn_ = true;
+      if (carriageReturn && bytes.starts_with('\n')) bytes.remove_prefix(1);
+    }
+  } catch (const LineFault& fault) {
+    error_ = KeyFileError{lineNumber_, fault.reason};
+  }
+  return error_;
+}
+
+std::variant<KeySchedule, KeyFileError> KeyScheduleReader::finish() {
+  if (!error_) {
+    try {
+      endLine(line_);
+    } catch (const LineFault& fault) {
+      error_ = KeyFileError{lineNumber_, fault.reason};
+    }
+  }
+  if (error_) return *error_;
+  return std::move(schedule_);
+}
+
+void KeyScheduleReader::extendLine(std::string_view bytes) {
+  if (line_.size() + bytes.size() > kLongestKeyFileLine) throw LineFault{lineTooLong()};
+  line_ += bytes;
+}
+
+void KeyScheduleReader::endLine(std::string_view line) {
+  readLine(lineNumber_ == 1 ? withoutByteOrderMark(line) : line);
+  line_.clear();
+  ++lineNumber_;
+}
+
+void KeyScheduleReader::readLine(std::string_view line) {
+  if (isStartLine(line)) {
+    readStart(line);
+    return;
+  }
+  LineTokens tokens(line);
+  const std::optional<Token> first = tokens.next();
+  if (!first) return;
+  const std::uint32_t tick = tickOf(*first);
+  if (previousTick_ && tick < *previousTick_) {
+    throw LineFault{"tick " + std::to_string(tick) + " comes before tick " + std::to_string(*previousTick_) +
+                    " of an earlier line"};
+  }
+  const std::size_t inputsBefore = schedule_.inputs.size();
+  while (const std::optional<Token> token = tokens.next()) appendInputs(*token, tick, schedule_.inputs);
+  if (schedule_.inputs.size() == inputsBefore) throw LineFault{"no keys after tick " + std::to_string(tick)};
+  previousTick_ = tick;
 }
 
 void KeyScheduleReader::readStart(std::string_view line) {
@@ -141,16 +194,8 @@ void KeyScheduleReader::readStart(std::string_view line) {
 
 std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text) {
   KeyScheduleReader reader;
-  std::size_t lineNumber = 1;
-  while (true) {
-    const std::size_t lineEnd = text.find('\n');
-    if (std::optional<std::string> reason = reader.addLine(text.substr(0, lineEnd))) {
-      return KeyFileError{lineNumber, std::move(*reason)};
-    }
-    if (lineEnd == std::string_view::npos) return reader.takeSchedule();
-    text.remove_prefix(lineEnd + 1);
-    ++lineNumber;
-  }
+  if (std::optional<KeyFileError> error = reader.addBytes(text)) return std::move(*error);
+  return reader.finish();
 }
 
 std::string startLine(std::uint32_t startTicks) {

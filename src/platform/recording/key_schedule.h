@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,21 +34,35 @@ struct KeyFileError {
   friend bool operator==(const KeyFileError&, const KeyFileError&) = default;
 };
 
-// A key file read line by line (see parseKeySchedule).
+// Far more than any game needs, and little enough to keep in memory.
+inline constexpr std::size_t kLongestKeyFileLine = std::size_t{1} << 20;  // bytes, the line end not counted
+
+// A key file read piece by piece as its bytes come: the one reader of every
+// key file, whoever reads it (see parseKeySchedule for what it holds). A line
+// ends at a line feed, a carriage return, or both (CR LF), so that the line
+// ends of any system read alike; no line is longer than kLongestKeyFileLine.
 class KeyScheduleReader {
  public:
-  // Takes the keys of the next line, given without its line end; what is
-  // wrong with it, when it is bad.
-  std::optional<std::string> addLine(std::string_view line);
+  // Takes the next bytes of the file; the first bad line once there is one,
+  // after which nothing more is read.
+  std::optional<KeyFileError> addBytes(std::string_view bytes);
 
-  KeySchedule takeSchedule() { return std::move(schedule_); }
+  // The end of the file, which ends its last line: the schedule, or the
+  // first bad line.
+  std::variant<KeySchedule, KeyFileError> finish();
 
  private:
+  void extendLine(std::string_view bytes);
+  void endLine(std::string_view line);
+  void readLine(std::string_view line);
   void readStart(std::string_view line);
 
   KeySchedule schedule_;
   std::optional<std::uint32_t> previousTick_;  // of the last line that had keys
-  bool firstLine_ = true;
+  std::string line_;                           // the bytes of a line whose end has not come yet
+  std::size_t lineNumber_ = 1;
+  bool afterCarriageReturn_ = false;  // a line feed that comes next is part of the line end before it
+  std::optional<KeyFileError> error_;
 };
 
 // Reads a key file. A line "start HH:MM:SS.cc", before any keys, gives the
@@ -62,8 +77,9 @@ class KeyScheduleReader {
 // printable character, or a double-quoted text typed character by character
 // (\" and \\ inside it stand for " and \). Outside a text, # starts a comment.
 // Ticks never go back from one line to the next, and go no further than
-// kLatestKeyTick. A byte-order mark at the start is passed over. Any text at all gives a
-// schedule or the first bad line.
+// kLatestKeyTick. A byte-order mark at the start is passed over. A line ends
+// as KeyScheduleReader says. Any text at all gives a schedule or the first
+// bad line.
 std::variant<KeySchedule, KeyFileError> parseKeySchedule(std::string_view text);
 
 // The lines a key file is written in, without their line ends, which read

@@ -57,7 +57,7 @@ class SteppedDevice final : public Device {
   void bell() override {
     if (!runningAhead()) window_.bell();
   }
-  void waitingFor(KeyWait wait) override { window_.waitingFor(wait); }
+  void waitingFor(KeyWait wait, NumberRange numbers) override { window_.waitingFor(wait, numbers); }
 
  private:
   // Takes what the window's keyboard holds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "platform/screen/input.h"
@@ -13,10 +14,20 @@ namespace kestovan {
 // the call it is in: a device that offers other ways to press keys (on-screen
 // keys, a gamepad) offers the keys that matter now.
 enum class KeyWait : std::uint8_t {
-  AnyKey,       // a key to go on: the PAUSE command, a timed pause, the error stop
+  AnyKey,       // a key to go on: the PAUSE command, a pause that only a key ends, the error stop
   MenuChoice,   // a key read without waiting on the text screen: the menu's 1 or 2
   Number,       // the line editor: digits, '-', '.', Backspace and Enter
   Battlefield,  // a key read without waiting on the graphics screen: F1, Esc
+  TimedPause,   // a pause that ends by itself (a key ends it sooner, and stays waiting)
+  EscOnly,      // a key read without waiting where only Esc does anything: it stops the lost game's melting
+};
+
+// The whole numbers that the caller of a number entry takes, both bounds
+// included (the line editor itself reads any number): a device that steps a
+// number, as a gamepad's d-pad does, keeps it within them.
+struct NumberRange {
+  std::int16_t lowest = 0;
+  std::int16_t highest = std::numeric_limits<std::int16_t>::max();
 };
 
 // What the Screen needs of the world outside: time, keys, a place to show the
@@ -69,11 +80,12 @@ class Device {
   // The console bell (character 7).
   virtual void bell() = 0;
 
-  // The program now waits for `wait`: told when the wait changes, before the
-  // first poll of the new one, and at the start of every number entry, never
-  // at every poll. Keys still come through nextInput alone; a device that
-  // offers no keys of its own ignores this.
-  virtual void waitingFor(KeyWait /*wait*/) {}
+  // The program now waits for `wait`, and for KeyWait::Number, a number in
+  // `numbers`: told when the wait changes, before the first poll of the new
+  // one, and at the start of every number entry, never at every poll. Keys
+  // still come through nextInput alone; a device that offers no keys of its
+  // own ignores this.
+  virtual void waitingFor(KeyWait /*wait*/, NumberRange /*numbers*/) {}
 };
 
 }  // namespace kestovan

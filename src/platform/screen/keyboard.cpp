@@ -4,10 +4,11 @@
 
 namespace kestovan {
 
-void Screen::tellWaiting(KeyWait wait) {
+void Screen::tellWaiting(KeyWait wait, NumberRange numbers) {
+  if (keyboardWatcher_ != nullptr) keyboardWatcher_->waiting(wait, *this);
   if (toldWait_ == wait) return;
   toldWait_ = wait;
-  device_.waitingFor(wait);
+  device_.waitingFor(wait, numbers);
 }
 
 void Screen::pollDevice() {
@@ -50,8 +51,12 @@ void Screen::discardTypedAhead() {
 
 std::string Screen::readKey() {
   // The game reads keys without waiting at its menu (the text screen) and on
-  // the battlefield (the graphics screen) alone.
-  tellWaiting(picture_.mode == DisplayMode::Text ? KeyWait::MenuChoice : KeyWait::Battlefield);
+  // the battlefield (the graphics screen), and as the picture melts.
+  return readKey(picture_.mode == DisplayMode::Text ? KeyWait::MenuChoice : KeyWait::Battlefield);
+}
+
+std::string Screen::readKey(KeyWait wait) {
+  tellWaiting(wait);
   pollDevice();
   if (keyCount_ == 0) {
     const screen_caches::PollStamp stamp{picture_.generation, randomState_, 0};
@@ -81,7 +86,7 @@ void Screen::sleepSeconds(std::int32_t seconds) {
   constexpr std::int32_t kLongestTimedSleep = 131071;
   const bool timed = seconds >= 1 && seconds <= kLongestTimedSleep;
   const std::uint32_t waitTicks = timed ? static_cast<std::uint32_t>(18 * seconds + (seconds + 2) / 5) : 0;
-  tellWaiting(KeyWait::AnyKey);
+  tellWaiting(timed ? KeyWait::TimedPause : KeyWait::AnyKey);
   // Keys typed before the sleep began do not end it.
   pollDevice();
   const std::uint32_t start = readTimer();

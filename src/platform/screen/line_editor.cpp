@@ -222,11 +222,11 @@ class LineEditor {
   Spot cursor_;
 };
 
-float Screen::readNumberLine() {
+float Screen::readNumberLine(NumberRange accepted) {
   for (;;) {
     // Each entry starts a new number, after "Redo from start" too.
     toldWait_.reset();
-    tellWaiting(KeyWait::Number);
+    tellWaiting(KeyWait::Number, accepted);
     EditorPort port(*this);
     const std::string line = LineEditor(port).readLine();
     const TypedNumber reading = scanTypedNumber(line);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,17 +57,54 @@ struct ProgramEnded {
   std::string fault;  // the error stop's message; empty after endProgram
 };
 
+class Screen;
+
 // Told of what the program takes from the keyboard, for a recording of the
-// keys that plays the run again. Called inside the Screen's operations; it
-// may end the run by throwing, as a device may.
+// keys that plays the run again, and of what it waits for, for the words
+// that tell the screen. Called inside the Screen's operations; it may end the
+// run by throwing, as a device may.
 class KeyboardWatcher {
  public:
   virtual ~KeyboardWatcher() = default;
   // The program took the oldest waiting key out of the keyboard buffer.
-  virtual void keyTaken(Key key) = 0;
+  virtual void keyTaken(Key /*key*/) {}
   // A timed wait (sleepSeconds) ended early: a key or Shift, Ctrl or Alt was
   // pressed.
-  virtual void waitCutShort() = 0;
+  virtual void waitCutShort() {}
+  // The program begins to wait for `wait`, or reads a key without waiting
+  // (each time it does), with the screen as it stands; the watcher only
+  // reads it.
+  virtual void waiting(KeyWait /*wait*/, const Screen& /*screen*/) {}
+};
+
+// The watchers given, in their order, without the null ones.
+template <typename Watcher>
+std::vector<Watcher*> givenWatchers(std::initializer_list<Watcher*> watchers) {
+  std::vector<Watcher*> given;
+  for (Watcher* watcher : watchers) {
+    if (watcher != nullptr) given.push_back(watcher);
+  }
+  return given;
+}
+
+// Tells each of several keyboard watchers in turn, in the order given; a
+// null one is left out.
+class KeyboardWatchers final : public KeyboardWatcher {
+ public:
+  KeyboardWatchers(std::initializer_list<KeyboardWatcher*> watchers) : watchers_(givenWatchers(watchers)) {}
+
+  void keyTaken(Key key) override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->keyTaken(key);
+  }
+  void waitCutShort() override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->waitCutShort();
+  }
+  void waiting(KeyWait wait, const Screen& screen) override {
+    for (KeyboardWatcher* watcher : watchers_) watcher->waiting(wait, screen);
+  }
+
+ private:
+  std::vector<KeyboardWatcher*> watchers_;
 };
 
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
@@ -177,14 +215,20 @@ class Screen {
   // Reads a typed line at the cursor with the line editor (Enter ends it) and
   // returns it as a number. A line that is no number gets "Redo from start"
   // (after "Overflow" when it is out of a single's range) and is read again.
-  // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does.
-  float readNumberLine();
+  // Ctrl+C or Ctrl+Break write "*Break*" and end as a fault does. `accepted`
+  // changes nothing of the entry: it tells the device which numbers the
+  // caller takes.
+  float readNumberLine(NumberRange accepted = {});
 
   // --- Keyboard (keyboard.cpp) ---
 
   // The oldest waiting key: "" when none waits (at once), one character for an
   // ordinary key, or character 0 followed by the scan code for an extended key.
   std::string readKey();
+  // The same, telling the device that the program waits for `wait` rather
+  // than the menu's choice (the text screen) or the battlefield's keys (the
+  // graphics screen).
+  std::string readKey(KeyWait wait);
 
   // Waits 18 n + round(n / 5) ticks for 1 <= n <= 131071, or until a key is
   // pressed, which stays waiting (Shift, Ctrl and Alt end it too). Any other
@@ -344,7 +388,7 @@ class Screen {
 
   // Keyboard and clock.
   // Tells the device what the program waits for, when that changed.
-  void tellWaiting(KeyWait wait);
+  void tellWaiting(KeyWait wait, NumberRange numbers = {});
   std::optional<KeyWait> toldWait_;
   void pollDevice();
   bool pumpInput();

@@ -22,7 +22,7 @@ class Gamepads {
   Gamepads& operator=(const Gamepads&) = delete;
   ~Gamepads();
 
-  void waitingFor(KeyWait wait) { keys_.waitingFor(wait); }
+  void waitingFor(KeyWait wait, NumberRange numbers) { keys_.waitingFor(wait, numbers); }
 
   // The keys that a controller event presses: a button's, or none for a pad
   // plugged in or out and for every other event.

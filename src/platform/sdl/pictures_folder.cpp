@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "platform/files/desktop_folders.h"
+#include "platform/files/small_file.h"
 
 namespace kestovan::sdl {
 
@@ -31,10 +31,12 @@ std::optional<std::string> quoted(std::string_view text) {
 std::optional<std::filesystem::path> userDirsSetting(const std::filesystem::path& home) {
   constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
   constexpr std::string_view kHome = "$HOME";
-  std::ifstream file(configFolder().value_or(home / ".config") / "user-dirs.dirs");
+  // Far above what the desktop writes. Read without waiting: PrintScreen
+  // must not hang on a pipe or a device in the file's place.
+  constexpr std::size_t kLongestFile = std::size_t{64} * 1024;
+  const SmallFile file = readSmallFile(configFolder().value_or(home / ".config") / "user-dirs.dirs", kLongestFile);
   std::optional<std::filesystem::path> setting;
-  for (std::string line; std::getline(file, line);) {
-    std::string_view text = line;
+  for (std::string_view text : file.lines()) {
     text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
     if (!text.starts_with(kKey)) continue;
     const auto value = quoted(text.substr(kKey.size()));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/screen/picture_render.h"
 #include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
+#include "platform/sdl/stop_signals.h"
 #include "platform/sdl/x11_errors.h"
 
 namespace kestovan::sdl {
@@ -29,19 +29,6 @@ constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
 // The longest the window sleeps where the program waits for an input alone:
 // a signal to stop, which wakes no wait for events, is seen within it.
 constexpr auto kLongestSleep = std::chrono::milliseconds(250);
-
-// Set by SIGHUP, which SDL leaves to the system's default, an end without a
-// word.
-volatile std::sig_atomic_t hangUpReceived = 0;
-
-void noteHangUp(int /*signal*/) { hangUpReceived = 1; }
-
-void closeOnHangUp() {
-  struct sigaction action {};
-  action.sa_handler = noteHangUp;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGHUP, &action, nullptr);
-}
 
 bool fitsTheLimits(Size size) {
   return size.width >= kSmallestWindow.width && size.height >= kSmallestWindow.height &&
@@ -97,7 +84,10 @@ SdlVideo::SdlVideo() {
   if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
     throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
+  catchStopSignals();
   letMessagesToGoneWindowsPass();
+  const std::string_view driver = driverChosen ? std::getenv("SDL_VIDEODRIVER") : "";
+  if ((driver.empty() || driver == "x11") && isSet("DISPLAY") && !displayAnswered()) throw WindowClosed{};
   std::optional<DisplayUnavailable> failure;
   {
     const QuietStandardError quiet;
@@ -112,7 +102,6 @@ SdlVideo::SdlVideo() {
     SDL_Quit();
     throw *failure;
   }
-  closeOnHangUp();
 }
 
 SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
@@ -125,6 +114,7 @@ SdlDevice::SdlDevice(const WindowSettings& settings, WindowChanged changed)
   if (settings.sound == Sound::On) bell_.emplace();
   readRefreshRate();
   SDL_StartTextInput();
+  watchForDestruction(window_.get());
 }
 
 SdlDevice::~SdlDevice() {
@@ -167,7 +157,7 @@ void SdlDevice::pumpEvents() {
   lastPump_ = MonotonicClock::now();
   SDL_PumpEvents();
   // A close or a signal to stop goes before everything that waits with it.
-  if (hangUpReceived != 0 || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
+  if (stopAsked() || watchedWindowGone() || SDL_HasEvent(SDL_QUIT) == SDL_TRUE) throw WindowClosed{};
   // Taken from the queue as they are: SDL_PollEvent would ask the X server
   // again for each.
   SDL_Event event;
@@ -179,6 +169,9 @@ void SdlDevice::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       throw WindowClosed{};
+    case SDL_SYSWMEVENT:
+      if (tellsWatchedWindowGone(event)) throw WindowClosed{};
+      break;
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
       break;

@@ -19,13 +19,15 @@
 
 namespace kestovan::sdl {
 
-// Thrown from the device's polls once the window has been closed or the
-// program has been told to stop (SIGINT, SIGTERM, SIGHUP): the program ends
-// at once, before anything else the player asked for meanwhile.
+// Thrown from the device's polls once the window has been closed (or
+// destroyed by another program) or the program has been told to stop
+// (SIGINT, SIGTERM, SIGHUP): the program ends at once, before anything else
+// the player asked for meanwhile.
 struct WindowClosed {};
 
-// SDL's video, started and stopped with the device; a SIGHUP from then on
-// asks the window to close, as SIGINT and SIGTERM do.
+// SDL's video, started and stopped with the device; SIGINT, SIGTERM and
+// SIGHUP from then on ask the window to close. Throws WindowClosed when one
+// comes while the display has not answered yet.
 class SdlVideo {
  public:
   SdlVideo();
@@ -46,7 +48,9 @@ class SdlVideo {
 // program does not wait for then.
 class SdlDevice final : public Device {
  public:
-  // Opens the window; throws DisplayUnavailable when there is no display.
+  // Opens the window; throws DisplayUnavailable when there is no display,
+  // and WindowClosed when the program is told to stop before the display
+  // answers.
   // `changed` hears of what the player changes of the window.
   explicit SdlDevice(const WindowSettings& settings = {}, WindowChanged changed = {});
   SdlDevice(const SdlDevice&) = delete;
@@ -63,7 +67,7 @@ class SdlDevice final : public Device {
   void bell() override {
     if (bell_) bell_->ring();
   }
-  void waitingFor(KeyWait wait) override { gamepads_.waitingFor(wait); }
+  void waitingFor(KeyWait wait, NumberRange numbers) override { gamepads_.waitingFor(wait, numbers); }
 
  private:
   void pumpEvents();

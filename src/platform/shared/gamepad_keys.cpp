@@ -7,8 +7,9 @@
 
 namespace kestovan {
 
-void GamepadKeys::waitingFor(KeyWait wait) {
+void GamepadKeys::waitingFor(KeyWait wait, NumberRange numbers) {
   wait_ = wait;
+  numbers_ = numbers;
   if (wait == KeyWait::Number) typed_.clear();
   if (wait == KeyWait::MenuChoice) menuChoice_ = '1';
 }
@@ -31,6 +32,10 @@ std::vector<Key> GamepadKeys::pressed(PadButton button) {
           return {keys::kEnter};
         case KeyWait::Battlefield:
           return {keys::kF1};
+        case KeyWait::EscOnly:
+          return {keys::kEsc};
+        case KeyWait::TimedPause:
+          return {};
       }
       break;
     case PadButton::East:
@@ -55,7 +60,8 @@ std::vector<Key> GamepadKeys::pressed(PadButton button) {
 // is both digits, from 20 to 21 the last one.
 std::vector<Key> GamepadKeys::stepNumber(int step) {
   const auto typedNumber = static_cast<int>(parseWholeNumber(typed_).value_or(0));
-  const std::string wanted = std::to_string(std::clamp(typedNumber + step, 0, kLargestNumber));
+  const std::string wanted =
+      std::to_string(std::clamp(typedNumber + step, int{numbers_.lowest}, int{numbers_.highest}));
   const auto kept = static_cast<std::size_t>(
       std::mismatch(typed_.begin(), typed_.end(), wanted.begin(), wanted.end()).first - typed_.begin());
   std::vector<Key> presses(typed_.size() - kept, keys::kBackspace);

@@ -15,17 +15,21 @@ char readable(std::uint8_t character) {
 
 }  // namespace
 
-std::string screenWords(const Picture& picture) {
+std::string readableRow(const Picture& picture, int row) {
   const bool text = picture.mode == DisplayMode::Text;
   const int columns = text ? kTextModeColumns : kGraphicsColumns;
+  std::string shown;
+  for (int c = 1; c <= columns; ++c) {
+    const std::size_t index = Picture::cellIndex(row, c);
+    shown += readable(text ? picture.cells[index].character : picture.graphicsText[index]);
+  }
+  return shown;
+}
+
+std::string screenWords(const Picture& picture) {
   std::string words;
-  std::string row;
   for (int r = 1; r <= kTextRows; ++r) {
-    row.clear();
-    for (int c = 1; c <= columns; ++c) {
-      const std::size_t index = Picture::cellIndex(r, c);
-      row += readable(text ? picture.cells[index].character : picture.graphicsText[index]);
-    }
+    const std::string row = readableRow(picture, r);
     const std::string_view shown = trimmed(row);
     if (shown.empty()) continue;
     if (!words.empty()) words += '\n';

@@ -14,4 +14,7 @@ namespace kestovan {
 // as blanks.
 std::string screenWords(const Picture& picture);
 
+// One row of text (1..25) as screenWords reads it, blanks and all.
+std::string readableRow(const Picture& picture, int row);
+
 }  // namespace kestovan

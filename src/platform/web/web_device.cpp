@@ -26,6 +26,7 @@ void kestovan_web_sleep(int milliseconds);
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
 void kestovan_web_waiting(int wait, std::uint32_t tick);
 void kestovan_web_words(const char* words);
+void kestovan_web_picture_words(const char* words, int keepEarlier);
 char* kestovan_web_key_file(int* size, int* read);
 void kestovan_web_watching(std::uint32_t lastKeyTick);
 void kestovan_web_ended(int ending, const char* reason, const char* summaryLine, const char* keyFile, int keyFileSize);
@@ -68,6 +69,7 @@ class PlayingTime {
   void setHidden(bool hidden) {
     change([&] { hidden_ = hidden; });
   }
+  bool paused() const { return paused_; }
 
  private:
   bool stands() const { return paused_ || hidden_; }
@@ -171,8 +173,8 @@ void WebDevice::ending(const Picture& lastPicture) {
 
 void WebDevice::bell() { kestovan_web_ring(); }
 
-void WebDevice::waitingFor(KeyWait wait) {
-  pad_.waitingFor(wait);
+void WebDevice::waitingFor(KeyWait wait, NumberRange numbers) {
+  pad_.waitingFor(wait, numbers);
   kestovan_web_waiting(static_cast<int>(wait), gameTicks());
 }
 
@@ -180,7 +182,7 @@ PageKeyDown WebDevice::keyDown(const DomKeyEvent& event) {
   const PageKeyDown down = pageKeyDown(event);
   const auto* input = std::get_if<Input>(&down.meaning);
   if (input == nullptr) return down;
-  if (keys_ == PageKeys::Ignored) return {down.meaning, KeyOwner::Browser};
+  if (!takesKeys()) return {down.meaning, KeyOwner::Browser};
   press(*input);
   return down;
 }
@@ -195,8 +197,12 @@ void WebDevice::padPressed(PadButton button) {
   for (const Key key : pad_.pressed(button)) press(Input{InputKind::Key, key});
 }
 
+// While the page holds the game paused (its quit question, its Pause) the
+// game takes no key, and the page's own controls get the keyboard.
+bool WebDevice::takesKeys() const { return !ended_ && keys_ == PageKeys::ToTheGame && !playingTime().paused(); }
+
 void WebDevice::press(const Input& input) {
-  if (!ended_ && keys_ == PageKeys::ToTheGame) pressed_.arrived(input);
+  if (takesKeys()) pressed_.arrived(input);
 }
 
 void WebDevice::tellWords(const Picture& picture) {
@@ -204,6 +210,13 @@ void WebDevice::tellWords(const Picture& picture) {
   if (words == toldWords_) return;
   toldWords_ = std::move(words);
   kestovan_web_words(toldWords_.c_str());
+}
+
+void WebDevice::tellPictureWords() {
+  for (const PictureWords& told : pictureWords_) {
+    kestovan_web_picture_words(told.words.c_str(), told.keep == KeepEarlier::Yes ? 1 : 0);
+  }
+  pictureWords_.clear();
 }
 
 bool WebDevice::paintPending(BlinkPhase phase) const {
@@ -241,6 +254,7 @@ void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   kestovan_web_paint(pixels.data(), width, height, rows.first, rows.count, gameTicks(),
                      phase == BlinkPhase::Shown ? 1 : 0);
   if (paintedGeneration_ != picture.generation) tellWords(picture);
+  tellPictureWords();
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
 }

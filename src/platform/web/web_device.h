@@ -18,6 +18,9 @@
 
 namespace kestovan::web {
 
+// Whether words told keep those told before them, or take their place.
+enum class KeepEarlier : std::uint8_t { No, Yes };
+
 // Whose keys the game gets: the page's, or, while a recorded game is
 // watched, nobody's (the watcher's keys work the page's controls).
 enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
@@ -33,8 +36,9 @@ struct WatchFrom {
 // and performance.now(), and the bell through WebAudio.
 //
 // The timer runs on the page's playing time, which stands still while the
-// page is hidden or the watcher paused, and runs 1, 2, 4 or 8 times as fast
-// as the real time at the watcher's speed.
+// page is hidden or paused (by the watcher, or by the page while it holds a
+// game being played: the game takes no key meanwhile), and runs 1, 2, 4 or
+// 8 times as fast as the real time at the watcher's speed.
 //
 // idle() gives the time to the browser until the next tick (on the text
 // screen, where nothing moves, until the next change of its blink) or the
@@ -71,7 +75,7 @@ class WebDevice final : public Device {
   void show(const Picture& picture) override { picture_ = &picture; }
   void ending(const Picture& lastPicture) override;
   void bell() override;
-  void waitingFor(KeyWait wait) override;
+  void waitingFor(KeyWait wait, NumberRange numbers) override;
 
   // From the page's key handler: what to do with a keydown event.
   PageKeyDown keyDown(const DomKeyEvent& event);
@@ -82,13 +86,20 @@ class WebDevice final : public Device {
   void padPressed(PadButton button);
   char menuChoice() const { return pad_.menuChoice(); }
 
+  // Words that tell the picture, for the page's screen reader: each reaches
+  // the page once, after the screen's own words of the picture it tells (at
+  // that picture's painting).
+  void tellPictureWords(std::string words, KeepEarlier keep) { pictureWords_.push_back({std::move(words), keep}); }
+
  private:
   // The program polls the clock all the time, and its long double
   // arithmetic is slow in WebAssembly: it is read once at each idle poll,
   // where the time can have passed, at `now`.
   void readClock(MonotonicClock::time_point now);
+  bool takesKeys() const;
   void press(const Input& input);
   void tellWords(const Picture& picture);
+  void tellPictureWords();
   std::uint32_t gameTicks() const { return gameTicks_ ? gameTicks_() : 0; }
   // Whether the canvas is behind the picture, or behind the blink in `phase`.
   bool paintPending(BlinkPhase phase) const;
@@ -106,6 +117,11 @@ class WebDevice final : public Device {
   LiveInputs pressed_;
   GamepadKeys pad_;
   std::string toldWords_;
+  struct PictureWords {
+    std::string words;
+    KeepEarlier keep;
+  };
+  std::vector<PictureWords> pictureWords_;  // to be told at the next painting
 
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> paintedGeneration_;

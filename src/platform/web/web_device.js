@@ -5,22 +5,26 @@
 // that says why there are none), Module.onKestovanWatching(lastKeyTick),
 // Module.onKestovanPainted(tick), Module.onKestovanEnded(how, reason,
 // summaryLine, keyFile), Module.onKestovanWaiting(wait) (wait one of
-// kestovanWeb.waits) and Module.onKestovanWords(text), the words on the
-// screen whenever they change. While the game listens, it gives the page
+// kestovanWeb.waits), Module.onKestovanWords(text), the words on the
+// screen whenever they change, and Module.onKestovanPictureWords(text,
+// keepEarlier), each of the words that tell the picture, once, after the
+// screen's own. While the game listens, it gives the page
 // Module.kestovanPress(name), which presses the key a key file names so and
 // answers whether there is one, and Module.kestovanPadPressed(button), which
 // presses what a gamepad's button (kestovanWeb.padButtons) means now and
 // answers the menu's choice that the south button would press, '1' or '2'.
 //
 // Module.kestovanControls is what the page's controls call: setSpeed(n),
-// setPaused(bool) and watchFrom(tick). The device pauses the playing time
-// itself while the page is hidden.
+// setPaused(bool) and watchFrom(tick); while paused, a game being played
+// takes no key and leaves the keyboard to the page. The device pauses the
+// playing time itself while the page is hidden.
 //
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
 // at_ms}), `keys`, the inputs the game took ({tick, kind, character,
 // scanCode}), `waits`, what the game waited for from when ({tick, wait}),
-// `words`, the words on the screen, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
+// `words`, the words on the screen, `pictureWords`, the words that told the
+// picture, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
 // the first picture since the page's navigation began, and `ended` ({how,
 // reason, summary}) once the program has ended.
 mergeInto(LibraryManager.library, {
@@ -31,7 +35,7 @@ mergeInto(LibraryManager.library, {
     flags: {shift: 1, ctrl: 2, alt: 4, meta: 8, altGraph: 16, numLock: 32, repeat: 64},
     handling: {leaveToTheBrowser: 0, keep: 1, keepAndToggleFullScreen: 2},
     // kestovan::KeyWait and kestovan::PadButton, in their order.
-    waits: ['any-key', 'menu', 'number', 'battlefield'],
+    waits: ['any-key', 'menu', 'number', 'battlefield', 'timed-pause', 'esc-only'],
     padButtons: ['south', 'east', 'back', 'start', 'up', 'down', 'left', 'right'],
     listeners: [],
     context2d: null,
@@ -45,7 +49,8 @@ mergeInto(LibraryManager.library, {
 
     record: function () {
       if (!Module.kestovan) {
-        Module.kestovan = {paints: [], keys: [], waits: [], words: '', bells: 0, firstPicture_ms: null, ended: null};
+        Module.kestovan = {paints: [], keys: [], waits: [], words: '', pictureWords: [], bells: 0, firstPicture_ms: null,
+                           ended: null};
       }
       return Module.kestovan;
     },
@@ -205,6 +210,13 @@ mergeInto(LibraryManager.library, {
     const text = UTF8ToString(words);
     kestovanWeb.record().words = text;
     if (Module.onKestovanWords) Module.onKestovanWords(text);
+  },
+
+  kestovan_web_picture_words__deps: ['$kestovanWeb'],
+  kestovan_web_picture_words: function (words, keepEarlier) {
+    const text = UTF8ToString(words);
+    kestovanWeb.record().pictureWords.push(text);
+    if (Module.onKestovanPictureWords) Module.onKestovanPictureWords(text, keepEarlier !== 0);
   },
 
   kestovan_web_set_bell__deps: ['$kestovanWeb'],

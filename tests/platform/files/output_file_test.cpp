@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -382,6 +383,66 @@ TEST_F(OutputFileTest, ALineThatCannotBeWrittenWholeIsTakenBack) {
   }
   EXPECT_EQ(contentsOf(target), "0 Esc\n");
 }
+
+// What becomes of a line file's name while it is written.
+struct LostName {
+  const char* name;
+  std::function<void(const fs::path& keys)> fate;
+  std::set<std::string> before;  // the names in the folder from the start
+  const char* keptIn;            // the file beside it that holds the lines then
+  const char* leftInPlace;       // what the name leads to at the end, or nothing
+};
+
+void PrintTo(const LostName& c, std::ostream* os) { *os << c.name; }
+
+class LostNameTest : public OutputFileTest, public ::testing::WithParamInterface<LostName> {};
+
+// The lines before and after go into one new file beside the name; whatever
+// took the name's place is left as it is.
+TEST_P(LostNameTest, SendsEveryLineToAFileBesideIt) {
+  const fs::path keys = folder / "game.keys";
+  for (const std::string& name : GetParam().before) writeFile(folder / name, "the user's\n");
+  LineByLineFile lines(keys);
+  lines.start();
+  lines.writeLine("start 12:00:00.00");
+  EXPECT_EQ(lines.keptIn(), std::nullopt);
+  GetParam().fate(keys);
+  lines.writeLine("0 Space");
+  lines.writeLine("# outcome=quit");
+  const fs::path kept = folder / GetParam().keptIn;
+  EXPECT_EQ(lines.keptIn(), kept.string());
+  EXPECT_EQ(contentsOf(kept), "start 12:00:00.00\n0 Space\n# outcome=quit\n");
+  if (GetParam().leftInPlace == nullptr) {
+    EXPECT_FALSE(fs::exists(keys));
+  } else {
+    EXPECT_EQ(contentsOf(keys), GetParam().leftInPlace);
+  }
+  for (const std::string& name : GetParam().before) EXPECT_EQ(contentsOf(folder / name), "the user's\n") << name;
+}
+
+const LostName kLostNames[] = {
+    {"Removed", [](const fs::path& keys) { fs::remove(keys); }, {}, "game-kept.keys", nullptr},
+    {"ReplacedByAnother",
+     [](const fs::path& keys) {
+       writeFile(keys.parent_path() / "other", "mine\n");
+       fs::rename(keys.parent_path() / "other", keys);
+     },
+     {},
+     "game-kept.keys",
+     "mine\n"},
+    {"RenamedAway",
+     [](const fs::path& keys) { fs::rename(keys, keys.parent_path() / "moved.keys"); },
+     {},
+     "game-kept.keys",
+     nullptr},
+    {"BesideEarlierKeptFiles",
+     [](const fs::path& keys) { fs::remove(keys); },
+     {"game-kept.keys", "game-kept-2.keys"},
+     "game-kept-3.keys",
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineFiles, LostNameTest, ::testing::ValuesIn(kLostNames), CaseName{});
 
 }  // namespace
 }  // namespace kestovan

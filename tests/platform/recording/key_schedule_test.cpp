@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/timer_ticks.h"
@@ -72,6 +76,14 @@ const GoodFile kGoodFiles[] = {
     {"CommentRightAfterAKey", "4 F1#fire", {at(4, keys::kF1)}},
     {"EqualTicksOnTwoLines", "7 a\n7 b", {at(7, character('a')), at(7, character('b'))}},
     {"WindowsLineEnds", "1 a\r\n2 b\r\n", {at(1, character('a')), at(2, character('b'))}},
+    {"CarriageReturnsAlone", "1 a\r2 b\r", {at(1, character('a')), at(2, character('b'))}},
+    {"StartAndCommentEndedByCarriageReturns",
+     "start 07:30:00.00\r# recorded\r5 a\r# outcome=quit",
+     {at(5, character('a'))},
+     2700000},
+    {"EveryLineEndMixed",
+     "1 a\r\n2 b\r3 c\n\r\n4 d",
+     {at(1, character('a')), at(2, character('b')), at(3, character('c')), at(4, character('d'))}},
     {"LeadingZerosAndLatestTick", "007 a\n1573040 b", {at(7, character('a')), at(1573040, character('b'))}},
     {"ByteOrderMark",
      "\xEF\xBB\xBF"
@@ -154,9 +166,38 @@ const BadFile kBadFiles[] = {
     {"TabInText", "1 \"a\tb\"", {1, "the text holds a character that cannot be typed: \\x09"}},
     {"TickGoingBack", "10 a\n# later\n5 b", {3, "tick 5 comes before tick 10 of an earlier line"}},
     {"FirstBadLineWins", "0 a\n1 Bad\n2 Worse", {2, "unknown key \"Bad\""}},
+    // Lines counted as an editor counts them: CR LF is one line end, LF CR two.
+    {"LineAfterCarriageReturns", "0 a\r\r2 Bad", {3, "unknown key \"Bad\""}},
+    {"LineAfterWindowsLineEnds", "0 a\r\n\r\n3 Bad", {3, "unknown key \"Bad\""}},
+    {"LineAfterLineFeedAndCarriageReturn", "0 a\n\r3 Bad", {3, "unknown key \"Bad\""}},
+    {"TextEndedByACarriageReturn", "0 \"a\rb\"", {1, "the text has no closing quote"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyFiles, BadKeyFileTest, ::testing::ValuesIn(kBadFiles), CaseName{});
+
+// What a reader given `text` in two pieces, cut before byte `cut`, makes of it.
+std::variant<KeySchedule, KeyFileError> readInTwoPieces(std::string_view text, std::size_t cut) {
+  KeyScheduleReader reader;
+  if (std::optional<KeyFileError> error = reader.addBytes(text.substr(0, cut))) return *error;
+  if (std::optional<KeyFileError> error = reader.addBytes(text.substr(cut))) return *error;
+  return reader.finish();
+}
+
+// However the bytes come (a file read block by block, a page's download),
+// a key file reads as it does whole: cut anywhere, between the two bytes of
+// a CR LF, inside a byte-order mark or a text, every good and bad file of
+// the tables above gives the same schedule or the same first bad line.
+TEST(KeyFilePiecesTest, ReadAsTheWholeFile) {
+  std::vector<std::string_view> texts;
+  for (const GoodFile& file : kGoodFiles) texts.push_back(file.text);
+  for (const BadFile& file : kBadFiles) texts.push_back(file.text);
+  for (const std::string_view text : texts) {
+    const auto whole = parseKeySchedule(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      ASSERT_EQ(readInTwoPieces(text, cut), whole) << ::testing::PrintToString(text) << " cut before byte " << cut;
+    }
+  }
+}
 
 // The one input of a line written for it, read back.
 std::optional<ScheduledInput> readBack(const ScheduledInput& scheduled) {

@@ -44,7 +44,7 @@ class WaitsHeard final : public Device {
   void show(const Picture& picture) override { headless.show(picture); }
   void ending(const Picture& lastPicture) override { headless.ending(lastPicture); }
   void bell() override { headless.bell(); }
-  void waitingFor(KeyWait wait) override { waits.push_back(wait); }
+  void waitingFor(KeyWait wait, NumberRange /*numbers*/) override { waits.push_back(wait); }
 };
 
 struct WaitCase {
@@ -71,7 +71,8 @@ void runCalls(const std::function<void(Screen&)>& calls, Screen& screen) {
 
 const WaitCase kWaitCases[] = {
     {"PauseWaitsForAnyKey", " ", [](Screen& s) { s.runCommand("PAUSE"); }, {KeyWait::AnyKey}},
-    {"TimedPauseWaitsForAnyKey", "", [](Screen& s) { s.sleepSeconds(1); }, {KeyWait::AnyKey}},
+    {"ATimedPauseEndsByItself", "", [](Screen& s) { s.sleepSeconds(1); }, {KeyWait::TimedPause}},
+    {"APauseOfNoTimeWaitsForAnyKey", " ", [](Screen& s) { s.sleepSeconds(0); }, {KeyWait::AnyKey}},
     {"KeysReadOnTheTextScreenAreTheMenusChoice", "", [](Screen& s) { readKeys(s, 20); }, {KeyWait::MenuChoice}},
     {"KeysReadOnTheGraphicsScreenAreTheBattlefields",
      "",
@@ -80,6 +81,13 @@ const WaitCase kWaitCases[] = {
        readKeys(s, 20);
      },
      {KeyWait::Battlefield}},
+    {"KeysReadWhereOnlyEscMatters",
+     "",
+     [](Screen& s) {
+       s.setGraphicsMode();
+       for (int i = 0; i < 20; ++i) s.readKey(KeyWait::EscOnly);
+     },
+     {KeyWait::EscOnly}},
     {"TheMenuThenTheBattlefield",
      "x",
      [](Screen& s) {

@@ -97,9 +97,9 @@ class PadPlayer final : public Device {
   void show(const Picture& picture) override { inner_.show(picture); }
   void ending(const Picture& lastPicture) override { inner_.ending(lastPicture); }
   void bell() override { inner_.bell(); }
-  void waitingFor(KeyWait wait) override {
+  void waitingFor(KeyWait wait, NumberRange numbers) override {
     waits.push_back(wait);
-    inner_.waitingFor(wait);
+    inner_.waitingFor(wait, numbers);
   }
 
   void idle() override {

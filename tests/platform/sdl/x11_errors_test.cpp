@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -26,11 +27,17 @@ struct Connections {
   Window gone = 0;
 };
 
+enum class Watched : std::uint8_t { No, Yes };
+
+// The exit code of a request that passed and found the watched window gone.
+constexpr int kNotedGone = 4;
+
 struct XErrorCase {
   const char* name;
   void (*request)(const Connections& connections);
   int exitCode;
   const char* output;  // what standard error holds, as a regular expression
+  Watched watched = Watched::No;
 };
 
 void messageToTheGoneWindow(const Connections& connections) {
@@ -49,6 +56,8 @@ const XErrorCase kCases[] = {
     {"message_to_a_gone_window_passes", messageToTheGoneWindow, 0, "^$"},
     {"other_request_on_a_gone_window_ends_with_1", mapTheGoneWindow, 1, "BadWindow"},
     {"other_error_ends_with_1", nameOfNoAtom, 1, "BadAtom"},
+    {"request_on_the_watched_window_gone_passes_and_is_noted", mapTheGoneWindow, kNotedGone, "^$", Watched::Yes},
+    {"other_error_with_a_window_watched_ends_with_1", nameOfNoAtom, 1, "BadAtom", Watched::Yes},
 };
 
 void PrintTo(const XErrorCase& errorCase, std::ostream* out) { *out << errorCase.name; }
@@ -60,12 +69,16 @@ class X11ErrorsTest : public ::testing::TestWithParam<XErrorCase> {};
   Connections connections{XOpenDisplay(nullptr), XOpenDisplay(nullptr), 0};
   if (connections.first == nullptr || connections.second == nullptr) std::exit(3);
   connections.gone = XCreateSimpleWindow(connections.first, DefaultRootWindow(connections.first), 0, 0, 8, 8, 0, 0, 0);
-  XDestroyWindow(connections.first, connections.gone);
+  if (errorCase.watched == Watched::Yes) watchForDestruction(connections.gone);
+  // Destroyed by another client, as xdotool windowclose does.
+  XSync(connections.first, False);
+  XDestroyWindow(connections.second, connections.gone);
+  XSync(connections.second, False);
   XSync(connections.first, False);
   errorCase.request(connections);
   XSync(connections.second, False);
   XSync(connections.first, False);
-  std::exit(0);
+  std::exit(watchedWindowGone() ? kNotedGone : 0);
 }
 
 TEST_P(X11ErrorsTest, EndsTheProgramOnlyWhenItShould) {

@@ -49,7 +49,10 @@ struct PadCase {
   KeyWait wait;
   std::vector<PadButton> pressed;
   std::string_view keys;
+  NumberRange numbers = {};
 };
+
+constexpr NumberRange kAngles{10, 180};
 
 void PrintTo(const PadCase& c, std::ostream* out) { *out << c.name; }
 
@@ -66,6 +69,12 @@ const PadCase kPadCases[] = {
     {"SouthFires", KeyWait::Battlefield, {South}, "\x01"},
     {"BackQuits", KeyWait::Battlefield, {Back}, "\x1b"},
     {"EastAndTheArrowsPressNothingOnTheBattlefield", KeyWait::Battlefield, {East, Up, Down, Left, Right}, ""},
+    {"SouthAndTheArrowsPressNothingAtAPauseThatEndsByItself",
+     KeyWait::TimedPause,
+     {South, East, Up, Down, Left, Right},
+     ""},
+    {"SouthStopsTheMelting", KeyWait::EscOnly, {South}, "\x1b"},
+    {"EastAndTheArrowsPressNothingAtTheMelting", KeyWait::EscOnly, {East, Up, Down, Left, Right}, ""},
     {"UpStepsFromZero", KeyWait::Number, {Up, Up}, "1\b2"},
     {"RightStepsByTen", KeyWait::Number, {Right, Right}, "10\b\b20"},
     {"OnlyWhatDiffersIsTakenBack", KeyWait::Number, {Right, Up, Up}, "10\b1\b2"},
@@ -74,13 +83,16 @@ const PadCase kPadCases[] = {
     {"EastErasesAndTheNextStepCountsFromWhatStands", KeyWait::Number, {Right, Up, East, Up}, "10\b1\b\b2"},
     {"EastErasesTheDigitTheNextStepStartsFrom", KeyWait::Number, {Right, East, Up}, "10\b\b2"},
     {"SouthAndStartEnterTheNumber", KeyWait::Number, {Up, South, Start}, "1\r\r"},
+    {"AStepFromNothingGoesToTheLowestTaken", KeyWait::Number, {Up}, "10", kAngles},
+    {"NeverBelowTheLowestTaken", KeyWait::Number, {Right, Down, Left, Up}, "10\b1", kAngles},
+    {"AnErasedDigitCountsForWhatStands", KeyWait::Number, {Right, Right, East, Up}, "10\b\b20\b\b10", kAngles},
 };
 
 class GamepadKeysTest : public ::testing::TestWithParam<PadCase> {};
 
 TEST_P(GamepadKeysTest, PressesTheKeysItMeans) {
   GamepadKeys pad;
-  pad.waitingFor(GetParam().wait);
+  pad.waitingFor(GetParam().wait, GetParam().numbers);
   std::vector<Key> keys;
   for (const PadButton button : GetParam().pressed) {
     for (const Key key : pad.pressed(button)) keys.push_back(key);
@@ -104,18 +116,37 @@ std::string lineAfter(const std::vector<Key>& keys) {
   return line;
 }
 
-TEST(GamepadKeysNumberTest, NeverAbove180) {
+struct HighestCase {
+  const char* name;
+  NumberRange numbers;
+  int steps;  // by ten, to the highest
+  std::string highest;
+  std::string_view below;  // what a step down from there types
+};
+
+void PrintTo(const HighestCase& c, std::ostream* out) { *out << c.name; }
+
+const HighestCase kHighestCases[] = {
+    {"TheAngle", kAngles, 18, "180", "\b\b79"},
+    {"TheVelocity", {0, 100}, 10, "100", "\b\b\b99"},
+};
+
+class GamepadHighestTest : public ::testing::TestWithParam<HighestCase> {};
+
+TEST_P(GamepadHighestTest, NeverAboveTheHighestTaken) {
   GamepadKeys pad;
-  pad.waitingFor(KeyWait::Number);
+  pad.waitingFor(KeyWait::Number, GetParam().numbers);
   std::vector<Key> keys;
-  for (int i = 0; i < 18; ++i) {
+  for (int i = 0; i < GetParam().steps; ++i) {
     for (const Key key : pad.pressed(Right)) keys.push_back(key);
   }
-  EXPECT_EQ(lineAfter(keys), "180");
+  EXPECT_EQ(lineAfter(keys), GetParam().highest);
   EXPECT_TRUE(pad.pressed(Right).empty());
   EXPECT_TRUE(pad.pressed(Up).empty());
-  EXPECT_EQ(pad.pressed(Down), typed("\b\b79"));
+  EXPECT_EQ(pad.pressed(Down), typed(GetParam().below));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pad, GamepadHighestTest, ::testing::ValuesIn(kHighestCases), CaseName{});
 
 TEST(GamepadKeysNumberTest, ANewNumberStartsFromZero) {
   GamepadKeys pad;

@@ -4,13 +4,17 @@
 // game is compared with the headless game of the keys the page took at
 // their ticks (page_compare), as the window's recorder would write them.
 //
-//   node any_hands_test.mjs PAGE_FOLDER PAGE_COMPARE
+//   node any_hands_test.mjs PAGE_FOLDER PAGE_COMPARE KESTOVAN_REPLAY
 import assert from 'node:assert/strict';
+import {execFile} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {promisify} from 'node:util';
 
 import {expectHeadless, open as openPage, servedPage, taken} from './browser.mjs';
 
-const [pageFolder, pageCompare] = process.argv.slice(2);
+const [pageFolder, pageCompare, kestovanReplay] = process.argv.slice(2);
 const start = '12:00:00.00';
 
 const phone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
@@ -18,21 +22,19 @@ const sizes = [phone, {...phone, width: 844, height: 390}, {...phone, width: 768
 const desktop = {width: 1000, height: 600};
 
 // The on-screen keys for each thing the game waits for: their data-key and
-// their words.
+// their words ('quit' is the question before Esc, 'paused' the page's Pause).
 const offered = {
   'any-key': [['Space', 'Continue']],
   'menu': [['1', '1 Instructions'], ['2', '2 Play']],
-  'battlefield': [['F1', 'Fire'], ['Esc', 'Quit']],
+  'battlefield': [['F1', 'Fire'], ['Pause', 'Pause'], ['Esc', 'Quit']],
   'number': [['7', '7'], ['8', '8'], ['9', '9'], ['4', '4'], ['5', '5'], ['6', '6'], ['1', '1'], ['2', '2'],
              ['3', '3'], ['-', 'Minus'], ['0', '0'], ['.', 'Point'], ['Backspace', 'Backspace'], ['Enter', 'Enter']],
   'quit': [['Esc', 'Yes, quit'], [null, 'No, play on']],
+  'paused': [[null, 'Play on']],
 };
 
-// Key files of play=, beside the page: each stops at a wait.
-const keyFiles = {
-  'at-the-number.keys': '1 Space\n3 2\n30 F1\n',
-  'on-the-battlefield.keys': '1 Space\n3 2\n',
-};
+// What the page asks or holds on the battlefield, and the game it waits in.
+const onTheBattlefield = ['quit', 'paused'];
 
 let session;
 let work;
@@ -47,13 +49,14 @@ async function waitFor(condition, ...values) {
 }
 
 // Until the game waits for `wait` and the on-screen keys offer what it
-// means ('quit' is the question before Esc).
+// means.
 async function waiting(wait) {
-  await waitFor((expected) => {
+  await waitFor((expected, battlefield) => {
     const panel = document.getElementById('touch-keys');
     const game = Module.kestovan.waits.at(-1)?.wait;
-    return (expected === 'quit' ? game === 'battlefield' : game === expected) && panel.dataset.wait === expected;
-  }, wait);
+    return (battlefield.includes(expected) ? game === 'battlefield' : game === expected) &&
+           panel.dataset.wait === expected;
+  }, wait, onTheBattlefield);
 }
 
 // The on-screen keys as they stand: data-key and accessible words.
@@ -80,8 +83,58 @@ function takenKeys() {
   return page.evaluate(() => Module.kestovan.keys.map((k) => [k.character, k.scanCode]));
 }
 
+// The tick of the last picture, once it has stood for half a second: the
+// game's clock stands still.
+async function standingTick() {
+  const before = await page.evaluate(() => Module.kestovan.paints.at(-1).tick);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const after = await page.evaluate(() => Module.kestovan.paints.at(-1).tick);
+  assert.equal(after, before, 'the game\'s clock stands still');
+  return after;
+}
+
+// Tapping the key `name` holds the game: the page shows `wait` with its
+// `words` and the game's clock stands still, until a tap on `answer` lets
+// it go on.
+async function heldBy(name, wait, words, answer) {
+  await tap(name);
+  await expectKeys(wait);
+  assert.equal(await page.$eval('#touch-keys p', (p) => p.textContent), words);
+  const heldAt = await standingTick();
+  await page.tap(answer);
+  await expectKeys('battlefield');
+  await waitFor((tick) => Module.kestovan.paints.at(-1).tick > tick, heldAt);
+}
+
+// The game's ending as the page says it, and the summary kestovan-replay
+// prints for the key file the page offers to save.
+async function endingAndReplay() {
+  await waitFor(() => !document.getElementById('ending').hidden &&
+                      !document.getElementById('save').hidden);
+  const ending = await page.evaluate(async () => ({
+    message: document.getElementById('ending-message').textContent,
+    summary: document.getElementById('ending').dataset.summary,
+    keyFile: await (await fetch(document.getElementById('save').href)).text()}));
+  const file = path.join(work, 'replayed.keys');
+  fs.writeFileSync(file, ending.keyFile, 'latin1');
+  const {stdout} = await promisify(execFile)(kestovanReplay, ['--keys', file]);
+  return {message: ending.message, summary: ending.summary, replayed: stdout.trim()};
+}
+
+// Played by the keyboard from the title to `wait` ('battlefield' or
+// 'number'), at the start time.
+async function playTo(wait) {
+  await openPage(page, address, `start=${start}`);
+  await page.keyboard.press('Space');
+  await taken(page, 1);
+  await page.keyboard.press('Digit2');
+  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'battlefield');
+  if (wait === 'number') await page.keyboard.press('F1');
+  await waitFor((expected) => Module.kestovan.waits.at(-1)?.wait === expected, wait);
+}
+
 before(async () => {
-  session = await servedPage(pageFolder, keyFiles, 'hands');
+  session = await servedPage(pageFolder, {}, 'hands');
   ({work, address, browser, page} = session);
 });
 
@@ -89,7 +142,8 @@ after(async () => {
   if (session) await session.end();
 });
 
-test('a whole game by taps on a phone, each picture the headless game\'s', async () => {
+test('a whole game by taps on a phone, paused and quit, each picture the headless game\'s and its key file ' +
+     'replayed to its summary', async () => {
   await page.setViewport(phone);
   await openPage(page, address, `start=${start}`);
   await expectKeys('any-key');
@@ -105,12 +159,10 @@ test('a whole game by taps on a phone, each picture the headless game\'s', async
   await tapped(9, '5', '0', 'Enter');
   await expectKeys('battlefield');
   await expectHeadless(page, compareWith(), 'the shot by taps');
-  // Quit asks first; no takes it back.
-  await tap('Esc');
-  await expectKeys('quit');
-  assert.equal(await page.$eval('#touch-keys p', (p) => p.textContent), 'Quit the game?');
-  await page.tap('#touch-keys button:not([data-key])');
-  await expectKeys('battlefield');
+  // Pause holds the game until Play on; Quit asks first, and holds the game
+  // meanwhile, and no takes it back.
+  await heldBy('Pause', 'paused', 'The game is paused.', '#touch-keys button');
+  await heldBy('Esc', 'quit', 'Quit the game?', '#touch-keys button:not([data-key])');
   await tap('Esc');
   await expectKeys('quit');
   await tap('Esc');
@@ -119,6 +171,9 @@ test('a whole game by taps on a phone, each picture the headless game\'s', async
   assert.deepEqual(await takenKeys(), [[32, 57], [50, 0], [0, 59], [52, 0], [53, 0], [13, 28], [53, 0], [48, 0],
                                        [13, 28], [27, 1]]);
   await expectHeadless(page, compareWith(), 'the last picture of the game by taps');
+  const ending = await endingAndReplay();
+  assert.equal(ending.message, 'The game was quit.');
+  assert.equal(ending.replayed, ending.summary);
 });
 
 test('a tap on the picture goes on where any key would', async () => {
@@ -135,18 +190,16 @@ test('a tap on the picture goes on where any key would', async () => {
   await expectHeadless(page, compareWith(), 'the instructions');
 });
 
-const layouts = [['on-the-battlefield.keys', 'battlefield'], ['on-the-battlefield.keys', 'quit'],
-                 ['at-the-number.keys', 'number']];
+const layouts = [['battlefield', 'battlefield'], ['battlefield', 'quit'], ['battlefield', 'paused'],
+                 ['number', 'number']];
 
 for (const size of sizes) {
-  for (const [file, wait] of layouts) {
+  for (const [gameWait, wait] of layouts) {
     test(`${size.width} x ${size.height}, ${wait}: the picture and the keys fit, none over the picture`, async () => {
       await page.setViewport(size);
-      await openPage(page, address, `start=${start}&play=${file}`);
-      if (wait === 'quit') {
-        await waiting('battlefield');
-        await tap('Esc');
-      }
+      await playTo(gameWait);
+      if (wait === 'quit') await tap('Esc');
+      if (wait === 'paused') await tap('Pause');
       await waiting(wait);
       const layout = await page.evaluate(() => {
         const box = (element) => element.getBoundingClientRect().toJSON();
@@ -171,14 +224,15 @@ for (const size of sizes) {
   }
 }
 
-test('on a desktop with a mouse the page shows no on-screen keys', async () => {
+test('on a desktop with a mouse the page shows no on-screen keys, and the keyboard\'s in its footer', async () => {
   await page.setViewport(desktop);
-  await openPage(page, address, `start=${start}&play=at-the-number.keys`);
-  await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
+  await playTo('number');
   await page.mouse.click(500, 300);
   assert.deepEqual(await page.evaluate(() => ({hidden: document.getElementById('touch-keys').hidden,
-                                                touching: document.body.classList.contains('touching')})),
-                   {hidden: true, touching: false});
+                                                touching: document.body.classList.contains('touching'),
+                                                hints: Array.from(document.getElementById('hints').children,
+                                                                  (hint) => hint.textContent)})),
+                   {hidden: true, touching: false, hints: ['0-9 the number', 'Backspace erase', 'Enter enter it']});
 });
 
 // A gamepad in the standard mapping that the page finds in
@@ -212,6 +266,15 @@ async function padPress(...buttons) {
   }
 }
 
+// The menu's keys marked as the d-pad's choice, and the focused element as a
+// screen reader names it.
+async function chosenKey() {
+  const chosen = await page.$$eval('[aria-current="true"]', (keys) => keys.map((key) => key.textContent));
+  const focusedNode = (node) => (node.focused ? node : (node.children ?? []).map(focusedNode).find(Boolean));
+  const focused = focusedNode(await page.accessibility.snapshot());
+  return {chosen, focused: focused?.name};
+}
+
 // A typed text as the keys the game takes: \b is Backspace, \r Enter.
 function typedKeys(text) {
   const scanCodes = {'\b': 14, '\r': 28};
@@ -229,8 +292,13 @@ test('a gamepad plays the game as the keys it means, each picture the headless g
     await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'any-key');
     await padPress('south');
     await taken(page, 1);
-    // The d-pad moves between 1 and 2; nothing is pressed until South.
-    await padPress('down', 'up', 'right');
+    // The d-pad moves between 1 and 2, and the page shows and says the
+    // choice; nothing is pressed until South.
+    await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'menu');
+    for (const [button, choice] of [['down', '2 play'], ['up', '1 instructions'], ['right', '2 play']]) {
+      await padPress(button);
+      assert.deepEqual(await chosenKey(), {chosen: [choice], focused: choice}, `the choice after ${button}`);
+    }
     await padPress('south');
     await taken(page, 2);
     await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'battlefield');
@@ -248,28 +316,44 @@ test('a gamepad plays the game as the keys it means, each picture the headless g
     await hold('south', false);
     await padPress('south');
     await taken(page, 3);
-    // The angle stepped to 45 from 0: four tens, five ones; Start enters it.
+    // The angle stepped to 45: first to 10, the least the game takes, then
+    // three tens and five ones; Start enters it.
     await waitFor(() => Module.kestovan.waits.at(-1)?.wait === 'number');
-    await padPress('right', 'right', 'right', 'right', 'up', 'up', 'up', 'up', 'up', 'start');
-    // The velocity: never below 0, then five tens to 50; East takes the last
-    // digit back, and up steps from what stands.
-    await padPress('left', 'right', 'right', 'right', 'right', 'right', 'east', 'up', 'start');
+    await padPress('down', 'right', 'right', 'right', 'up', 'up', 'up', 'up', 'up', 'start');
+    // The velocity: never below 0, then ten tens to 100 and never past it;
+    // East takes the last digit back, and up steps from what stands.
+    await padPress('left', ...Array(11).fill('right'), 'east', 'up', 'start');
     const angle = '10\b\b20\b\b30\b\b40\b1\b2\b3\b4\b5\r';
-    const velocity = '0\b10\b\b20\b\b30\b\b40\b\b50\b\b6\r';
+    const velocity = '0\b10\b\b20\b\b30\b\b40\b\b50\b\b60\b\b70\b\b80\b\b90\b\b100\b\b1\r';
     const expected = [[32, 57], [50, 0], [0, 59], ...typedKeys(angle), ...typedKeys(velocity)];
     await taken(page, expected.length);
     assert.deepEqual(await takenKeys(), expected);
     await expectHeadless(page, compareWith(), 'the shot by the gamepad');
-    // Back asks before it quits; East says no, Back and South say yes.
+    // Back asks before it quits, its yes focused; East says no, and so does
+    // South once an arrow has moved to no; arrows move either way round.
     await waiting('battlefield');
     await padPress('back');
     await waiting('quit');
     await padPress('east');
     await waiting('battlefield');
-    await padPress('back', 'south');
+    await padPress('back');
+    await waiting('quit');
+    await padPress('right', 'south');
+    await waiting('battlefield');
+    await padPress('back');
+    await waiting('quit');
+    for (const [button, focused] of [['down', 'No, play on'], ['up', 'Yes, quit'], ['left', 'No, play on'],
+                                     ['right', 'Yes, quit']]) {
+      await padPress(button);
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), focused, `after ${button}`);
+    }
+    await padPress('south');
     await waitFor(() => Module.kestovan.ended !== null);
     assert.deepEqual((await takenKeys()).at(-1), [27, 1]);
     await expectHeadless(page, compareWith(), 'the last picture of the game by the gamepad');
+    const ending = await endingAndReplay();
+    assert.equal(ending.message, 'The game was quit.');
+    assert.equal(ending.replayed, ending.summary);
   } finally {
     page = keyboardPage;
     await padPage.close();

@@ -26,6 +26,8 @@ const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const mebibyte = 1 << 20;
 const subFolder = '/games/kestovan/';
+// A desktop's window, where the text screen's 720 x 400 pixels are shown whole.
+const desktop = {width: 1280, height: 800};
 
 let work;
 let served;
@@ -145,7 +147,7 @@ before(async () => {
   address = `http://127.0.0.1:${server.address().port}`;
   browser = await launch(path.join(work, 'profile'));
   page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 600});
+  await page.setViewport(desktop);
 });
 
 after(async () => {
@@ -172,7 +174,7 @@ test('a game played by keys is recorded: its link and its key file replay to the
   await press('Escape');
   const box = await ended();
   assert.equal(box.outcome, 'quit');
-  assert.equal(box.message, 'The game was quit with Esc.');
+  assert.equal(box.message, 'The game was quit.');
   assert.match(box.summary, /^outcome=quit frames=\d+ ticks=\d+$/);
   assert.deepEqual([box.share, box.save, box.watchAgain, box.play], [true, true, true, true]);
   assert.deepEqual(errors, [], 'no error on the console');
@@ -222,7 +224,7 @@ test('the link opened in a fresh page plays the same game to the same summary, w
   const box = await ended();
   assert.equal(box.summary, playedSummary);
   assert.equal(box.outcome, 'quit');
-  assert.equal(box.message, 'The game was quit with Esc.');
+  assert.equal(box.message, 'The game was quit.');
 });
 
 test('"Watch again" watches it from its start once more', async () => {
@@ -279,6 +281,42 @@ test('watching: pause and resume by Space, the speeds, and a seek that shows the
                                            String(picture.height), pixels]).catch((failure) => failure);
   assert.equal(compared.code ?? 0, 0, `${compared.stdout}${compared.stderr}`);
   console.log(`# a seek to tick ${seekTo} showed its picture after ${seek_ms.toFixed(1)} ms`);
+});
+
+test('the slider stays where it is dragged while the game plays on, and goes there when let go; Restart starts ' +
+     'from tick 0', async () => {
+  await page.click('#watch-pause');
+  await page.click('[data-speed="1"]');
+  const slider = await (await page.$('#watch-position')).boundingBox();
+  const middle = slider.y + slider.height / 2;
+  await page.mouse.move(slider.x + slider.width / 2, middle);
+  await page.mouse.down();
+  let dragged;
+  try {
+    await page.mouse.move(slider.x + slider.width / 4, middle, {steps: 4});
+    dragged = await page.evaluate(() => ({value: Number(document.getElementById('watch-position').value),
+                                          tick: Module.kestovan.paints.at(-1).tick}));
+    assert.ok(dragged.value < dragged.tick, `dragged to ${dragged.value} from ${dragged.tick}`);
+    await waitFor((tick) => Module.kestovan.paints.at(-1).tick > tick + 10, dragged.tick);
+    assert.equal(await page.evaluate(() => Number(document.getElementById('watch-position').value)), dragged.value,
+                 'the pictures moved the slider while it was held');
+  } finally {
+    await page.mouse.up();
+  }
+  // Let go, the game goes back there, and the slider follows it again.
+  await waitFor((tick) => Module.kestovan.paints.at(-1).tick < tick, dragged.tick);
+  assert.ok(await page.evaluate(() => Module.kestovan.paints.at(-1).tick) >= dragged.value);
+  await waitFor(() => Number(document.getElementById('watch-position').value) === Module.kestovan.paints.at(-1).tick);
+
+  // Paused, so that its first tick is painted however busy the machine; the
+  // pictures painted from the moment of the click on.
+  await page.click('#watch-pause');
+  await page.evaluate(() => document.addEventListener('click', () => {
+    window.paintsAtRestart = Module.kestovan.paints.length;
+  }, {capture: true, once: true}));
+  await page.click('#watch-restart');
+  await waitFor(() => Module.kestovan.paints.length > window.paintsAtRestart);
+  assert.equal(await page.evaluate(() => Module.kestovan.paints[window.paintsAtRestart].tick), 0, 'the first picture');
 });
 
 test('while the page is hidden the game stands still, and it records and replays as if it never had', async () => {
@@ -394,6 +432,7 @@ test('an idle menu wakes the browser only as often as a bare page blinking a 320
   // The VGA's blink: 16 of its 70 frames a second shown, 16 hidden.
   const bare = await cost(`${subFolder}bare.html?blink_ms=${(16 / 70) * 1000}`);
   page = await browser.newPage();
+  await page.setViewport(desktop);
   const ratio = game.spent_s / bare.spent_s;
   console.log(`# idle menu: ${(game.spent_s * 1000).toFixed(1)} ms of tasks in ${measured_s} s, waking ` +
               `${game.wakes.toFixed(1)} times a second; the bare page ${(bare.spent_s * 1000).toFixed(1)} ms, ` +
@@ -479,6 +518,8 @@ const refused = [
    async () => 'cannot read endless.keys: it is larger than a key file can be (1 MiB)'],
   ['an empty play=', 'index.html?play=', async () => 'play= names no key file'],
   ['a #game= that is no base64url', 'index.html#game=no*base64',
+   async () => 'cannot read the shared game: its link is damaged (it is no base64url)'],
+  ['a #game= one character over a multiple of four', 'index.html#game=AAAAA',
    async () => 'cannot read the shared game: its link is damaged (it is no base64url)'],
   ['a #game= that is no raw DEFLATE', `index.html#game=${Buffer.from('not deflated').toString('base64url')}`,
    async () => 'cannot read the shared game: its link is damaged (it is no raw DEFLATE)'],

@@ -26,6 +26,10 @@ const keyFiles = {
   'a-recording.keys': 'start 08:15:00.00\n1 Space\n3 2\n30 F1 "60" Enter "70" Enter\n60 Esc\n',
 };
 
+// The recording again, in the line ends of other systems.
+keyFiles['a-recording-cr-lf.keys'] = keyFiles['a-recording.keys'].replaceAll('\n', '\r\n');
+keyFiles['a-recording-cr.keys'] = keyFiles['a-recording.keys'].replaceAll('\n', '\r');
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let session;
@@ -81,7 +85,7 @@ test('the page shows the picture 4:3 on black, crisp, with the keys under it, an
   assert.equal(layout.rendering, 'pixelated');
   assert.equal(layout.background, 'rgb(0, 0, 0)');
   assert.ok(layout.focused, 'the canvas has the keyboard');
-  assert.match(layout.keys, /F1 fire Esc quit/);
+  assert.match(layout.keys, /any key continue/);
 });
 
 test('the title and the menu are the headless game\'s, pixel for pixel', async () => {
@@ -135,7 +139,7 @@ test('Esc ends the game, and the page says so and offers to play again', async (
     how: Module.kestovan.ended.how, shown: !document.getElementById('ending').hidden,
     message: document.getElementById('ending-message').textContent,
     focused: document.activeElement.id}));
-  assert.deepEqual(ending, {how: 'game-over', shown: true, message: 'The game was quit with Esc.', focused: 'play'});
+  assert.deepEqual(ending, {how: 'game-over', shown: true, message: 'The game was quit.', focused: 'play'});
   await expectHeadlessPicture('the last picture');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await waitFor(() => Module.kestovan && Module.kestovan.paints.length > 0);
@@ -149,19 +153,35 @@ test('Alt+Enter and the button switch the full screen, and the game never sees t
     await page.keyboard.press('Enter');
     await page.keyboard.up('Alt');
   };
-  const fullScreen = (element) => waitFor((id) => (document.fullscreenElement?.id ?? null) === id, element);
+  // The whole page, its keys and controls with the picture.
+  const fullScreen = (on) => waitFor((wanted) => (document.fullscreenElement === document.documentElement) === wanted,
+                                     on);
   await altEnter();
-  await fullScreen('screen');
+  await fullScreen(true);
   await altEnter();
-  await fullScreen(null);
-  // The button is under the picture, out of sight in the full screen.
+  await fullScreen(false);
   await page.click('#full-screen');
-  await fullScreen('screen');
+  await fullScreen(true);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'picture');
   await altEnter();
-  await fullScreen(null);
+  await fullScreen(false);
   const keys = await page.evaluate(() => Module.kestovan.keys.filter((k) => k.kind === 'key'));
   assert.deepEqual(keys, [], 'no keystroke reached the game');
+});
+
+test('a click on the picture goes on where a key would, and nowhere else', async () => {
+  await open(`start=${start}`);
+  await page.click('#picture');
+  await taken(1);
+  await waitFor(() => Module.kestovan.waits.at(-1).wait === 'menu');
+  await page.click('#picture');
+  await press('Digit2');
+  await taken(2);
+  await waitFor(() => Module.kestovan.waits.at(-1).wait === 'battlefield');
+  await page.click('#picture');
+  await press('Escape');
+  await taken(3);
+  assert.deepEqual(await page.evaluate(() => Module.kestovan.keys.map((k) => k.character)), [32, 50, 27]);
 });
 
 test('play= presses the key file\'s keys at their ticks', async () => {
@@ -172,7 +192,7 @@ test('play= presses the key file\'s keys at their ticks', async () => {
                           [30, 48, 0], [30, 13, 28], [50, 27, 1]]);
   await expectHeadlessPicture('the last picture of the key file\'s game');
   assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent),
-               'The game was quit with Esc.');
+               'The game was quit.');
 });
 
 test('play= of a recording starts at its start line', async () => {
@@ -180,6 +200,17 @@ test('play= of a recording starts at its start line', async () => {
   await waitFor(() => Module.kestovan.ended !== null);
   await expectHeadlessPicture('the last picture of the recorded game', '08:15:00.00');
 });
+
+for (const lineEnds of ['cr-lf', 'cr']) {
+  test(`play= of a recording of ${lineEnds} line ends plays its game`, async () => {
+    await open(`play=a-recording-${lineEnds}.keys`);
+    await waitFor(() => Module.kestovan.ended !== null);
+    const keys = await page.evaluate(() => Module.kestovan.keys.map((k) => [k.tick, k.character, k.scanCode]));
+    assert.deepEqual(keys, [[1, 32, 57], [3, 50, 0], [30, 0, 59], [30, 54, 0], [30, 48, 0], [30, 13, 28], [30, 55, 0],
+                            [30, 48, 0], [30, 13, 28], [60, 27, 1]]);
+    await expectHeadlessPicture('the last picture of the recorded game', '08:15:00.00');
+  });
+}
 
 test('the error stop ends the game too, and the page says so', async () => {
   await open(`start=${start}&play=a-break.keys`);
@@ -199,9 +230,11 @@ const cannotStart = [
 ];
 
 for (const [query, message] of cannotStart) {
-  test(`${query}: the page says why the game cannot start`, async () => {
+  test(`${query}: the page says why the game cannot start, and no more that it is loading`, async () => {
     await page.goto(`${address}index.html?${query}`);
     await waitFor(() => !document.getElementById('ending').hidden);
-    assert.equal(await page.evaluate(() => document.getElementById('ending-message').textContent), message);
+    assert.deepEqual(await page.evaluate(() => ({message: document.getElementById('ending-message').textContent,
+                                                 loading: !document.getElementById('loading').hidden})),
+                     {message, loading: false});
   });
 }

@@ -1,8 +1,8 @@
 #!/bin/sh
 # A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs,
-# finished_page_test.mjs).
+# layout_test.mjs, finished_page_test.mjs).
 #
-#   page_test.sh TEST PAGE_FOLDER PAGE_COMPARE [KESTOVAN_REPLAY]
+#   page_test.sh TEST PAGE_FOLDER [TOOL...]
 #
 # Exits 77 (skipped) when Chromium, node or python3 is missing, or before
 # `npm ci` in this folder has installed puppeteer-core.

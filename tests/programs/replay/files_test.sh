@@ -247,6 +247,19 @@ else
   skipped "large key files" "no bound on the memory here (a sanitizer build) or no /usr/bin/time"
 fi
 
+# The line ends of any system read alike: a recording's start line, its
+# comments and its keys, ended by LF, CR LF or CR alone, give one game.
+printf 'start 07:30:00.00\n# a lost game\n0 Enter\n1 2\n# outcome=lost\n' > "$work/lf.keys"
+sed 's/$/\r/' "$work/lf.keys" > "$work/cr-lf.keys"
+tr '\n' '\r' < "$work/lf.keys" > "$work/cr.keys"
+run_replay /dev/null "$work/lf.trace" --keys "$work/lf.keys" --trace -
+for line_end in cr-lf cr; do
+  case_name="a key file of $line_end line ends"
+  run_replay /dev/null "$stdout" --keys "$work/$line_end.keys" --trace -
+  [ "$status" = 0 ] || failed "ended with $status: $(cat "$work/stderr")"
+  cmp -s "$stdout" "$work/lf.trace" || failed "played another game than the file of LF line ends"
+done
+
 # One output on standard output: the summary line goes to standard error.
 case_name="the final picture on standard output"
 run_replay /dev/null "$stdout" --keys "$keys" --final -

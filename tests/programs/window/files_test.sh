@@ -126,6 +126,16 @@ run "a tick beyond a day" 2 "" "kestovan: $work/late.keys:1: tick 4294967295 is 
   cat "$keys"
 } > "$work/marked.keys"
 run "a byte-order mark before the keys" 0 "$summary" "" --play "$work/marked.keys" --speed 64 --mute
+# The line ends of any system read alike: a recording's start line, its
+# comments and its keys, ended by LF, CR LF or CR alone.
+printf 'start 07:30:00.00\n# a lost game\n0 Enter\n1 2\n# outcome=lost\n' > "$work/lf.keys"
+run "a key file of LF line ends" 0 "$summary" "" --play "$work/lf.keys" --speed 64 --mute
+lf_summary=$(cat "$work/out")
+sed 's/$/\r/' "$work/lf.keys" > "$work/cr-lf.keys"
+tr '\n' '\r' < "$work/lf.keys" > "$work/cr.keys"
+for line_end in cr-lf cr; do
+  run "a key file of $line_end line ends" 0 "$lf_summary" "" --play "$work/$line_end.keys" --speed 64 --mute
+done
 input=closed
 run "--play - with standard input closed" 2 "" "kestovan: cannot read standard input: Bad file descriptor" --play -
 input=/dev/null
@@ -134,9 +144,17 @@ input=/dev/null
 
 # start_recording FILE: a recorder into FILE, waiting at the title, once the
 # file holds its start line.
+# start_recording FILE NAME: the same with --record NAME, standard output
+# going into FILE.
 start_recording() {
   rm -f "$1"
-  "$game" --record "$1" --mute > "$work/recorder.out" 2> "$work/recorder.err" &
+  # SIGINT as a terminal's Ctrl+C sends it, where a shell without job
+  # control starts its background commands with SIGINT ignored.
+  if [ $# = 1 ]; then
+    env --default-signal=INT "$game" --record "$1" --mute > "$work/recorder.out" 2> "$work/recorder.err" &
+  else
+    env --default-signal=INT "$game" --record "$2" --mute > "$1" 2> "$work/recorder.err" &
+  fi
   recorder=$!
   for _ in $(seq 200); do
     grep -q '^start ' "$1" 2> /dev/null && return 0
@@ -145,25 +163,55 @@ start_recording() {
   failed "the recorder did not start: $(cat "$work/recorder.err")"
 }
 
-# stop_recording SIGNAL FILE: the recorder ends on the signal with 0, the
-# summary line on standard output and in a comment at the end of FILE.
+# stop_recording SIGNAL FILE [STATUS [SUMMARY]]: the recorder ends on the
+# signal with STATUS (0 unless given), the summary line in SUMMARY (its
+# standard output unless given) and in a comment at the end of FILE, which
+# starts with its start line.
 stop_recording() {
   kill -s "$1" "$recorder" 2> /dev/null || true
   status=0
   wait "$recorder" || status=$?
   recorder=
-  [ "$status" = 0 ] || failed "ended on SIG$1 with $status: $(cat "$work/recorder.err")"
-  grep -Eq '^outcome=playing frames=[0-9]+ ticks=[0-9]+$' "$work/recorder.out" ||
-    failed "printed \"$(cat "$work/recorder.out")\" on SIG$1"
-  [ "$(tail -n 1 "$2")" = "# $(cat "$work/recorder.out")" ] || failed "the recording ends with \"$(tail -n 1 "$2")\""
+  [ "$status" = "${3:-0}" ] || failed "ended on SIG$1 with $status: $(cat "$work/recorder.err")"
+  summary_file=${4:-$work/recorder.out}
+  grep -Eqx 'outcome=playing frames=[0-9]+ ticks=[0-9]+' "$summary_file" ||
+    failed "printed \"$(cat "$summary_file")\" on SIG$1"
+  [ "$(head -c 6 "$2")" = "start " ] && [ "$(tail -n 1 "$2")" = "# $(cat "$summary_file")" ] ||
+    failed "recorded \"$(cat "$2")\""
 }
 
-# (SIGINT is left out: a shell without job control starts its background
-# commands with SIGINT ignored.)
-for signal in TERM HUP; do
+for signal in INT TERM HUP; do
   case_name="SIG$signal while recording"
   start_recording "$work/signalled.keys"
   stop_recording "$signal" "$work/signalled.keys"
+done
+
+# A key file removed, or another put in its place, while it is recorded: the
+# keys go into a file beside it, which one line names, and the program ends
+# with 2 (the summary line printed as ever); what took its place is left.
+for fate in removed replaced; do
+  case_name="a key file $fate while recorded"
+  start_recording "$work/$fate.keys"
+  case $fate in
+    removed) rm "$work/$fate.keys" ;;
+    replaced) printf 'mine\n' > "$work/other" && mv "$work/other" "$work/$fate.keys" ;;
+  esac
+  stop_recording TERM "$work/$fate-kept.keys" 2
+  [ "$(cat "$work/recorder.err")" = "kestovan: $work/$fate.keys was removed or replaced while the game was recorded; \
+its keys are in $work/$fate-kept.keys" ] || failed "said \"$(cat "$work/recorder.err")\""
+  case $fate in
+    removed) [ ! -e "$work/$fate.keys" ] || failed "the file is back: $(cat "$work/$fate.keys")" ;;
+    replaced) [ "$(cat "$work/$fate.keys")" = mine ] || failed "the file in its place holds $(cat "$work/$fate.keys")" ;;
+  esac
+done
+
+# A recording whose standard output goes into its key file, by "-", by
+# another name of standard output or by its own: the keys go there as
+# they come, and the summary line to standard error instead.
+for name in - /dev/stdout "$work/own.keys"; do
+  case_name="--record $name on standard output"
+  start_recording "$work/own.keys" "$name"
+  stop_recording TERM "$work/own.keys" 0 "$work/recorder.err"
 done
 
 case_name="a second recorder of one file"

@@ -26,16 +26,19 @@ TEST(KestovanCommandLineTest, NothingGivenPlaysInTheUsualWindow) {
   EXPECT_FALSE(given.settings.window.size);
   EXPECT_EQ(given.settings.window.sound, sdl::Sound::On);
   EXPECT_EQ(given.settings.window.clockSpeed, 1u);
+  EXPECT_EQ(given.settings.speech, Speech::Silent);
   EXPECT_FALSE(given.settings.recordFile || given.settings.playFile);
 }
 
 TEST(KestovanCommandLineTest, EveryOptionWithItsValueNextOrAfterEquals) {
-  const auto command = parsed({"--fullscreen", "--window", "800x600", "--mute", "--play=game.keys", "--speed", "64"});
+  const auto command =
+      parsed({"--fullscreen", "--window", "800x600", "--mute", "--speak", "--play=game.keys", "--speed", "64"});
   ASSERT_TRUE(std::holds_alternative<KestovanCommand>(command)) << std::get<std::string>(command);
   const KestovanSettings& settings = std::get<KestovanCommand>(command).settings;
   EXPECT_EQ(settings.window.mode, sdl::WindowMode::FullScreen);
   EXPECT_EQ(settings.window.size, (sdl::Size{800, 600}));
   EXPECT_EQ(settings.window.sound, sdl::Sound::Muted);
+  EXPECT_EQ(settings.speech, Speech::Spoken);
   EXPECT_EQ(settings.playFile, "game.keys");
   EXPECT_EQ(settings.window.clockSpeed, 64u);
   EXPECT_FALSE(settings.recordFile);

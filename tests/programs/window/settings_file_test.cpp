@@ -65,19 +65,22 @@ const ReadCase kReadCases[] = {
     {"Missing", nullptr, {}, ""},
     {"Empty", "", {}, ""},
     {"EveryKey",
-     "# comment\nfullscreen = yes\nwindow = 1024x768\nbell = off\n",
-     {sdl::WindowMode::FullScreen, sdl::Size{1024, 768}, sdl::Sound::Muted},
+     "# comment\nfullscreen = yes\nwindow = 1024x768\nbell = off\nspeech = on\n",
+     {sdl::WindowMode::FullScreen, sdl::Size{1024, 768}, sdl::Sound::Muted, Speech::Spoken},
      ""},
     {"SpacesAndCaseAsAPersonTypesThem",
-     "  Fullscreen=NO\t\n\twindow   =  640X480\nBELL = On\r\n",
-     {sdl::WindowMode::Windowed, sdl::Size{640, 480}, sdl::Sound::On},
+     "  Fullscreen=NO\t\n\twindow   =  640X480\nBELL = On\r\nSpeech=OFF\n",
+     {sdl::WindowMode::Windowed, sdl::Size{640, 480}, sdl::Sound::On, Speech::Silent},
      ""},
-    {"SmallestWindow", "window = 320x240\n", {std::nullopt, sdl::Size{320, 240}, std::nullopt}, ""},
-    {"ByteOrderMark", "\xEF\xBB\xBFwindow = 800x600\n", {std::nullopt, sdl::Size{800, 600}, std::nullopt}, ""},
+    {"SmallestWindow", "window = 320x240\n", {std::nullopt, sdl::Size{320, 240}, std::nullopt, std::nullopt}, ""},
+    {"ByteOrderMark",
+     "\xEF\xBB\xBFwindow = 800x600\n",
+     {std::nullopt, sdl::Size{800, 600}, std::nullopt, std::nullopt},
+     ""},
     {"ByteOrderMarkLater",
      "bell = on\n\xEF\xBB\xBF"
      "bell = off\n",
-     {std::nullopt, std::nullopt, sdl::Sound::On},
+     {std::nullopt, std::nullopt, sdl::Sound::On, std::nullopt},
      ":2: unknown setting \"\\xEF\\xBB\\xBF"
      "bell\", ignored"},
     {"BinaryBytes", "\x01\x1B[2J\xFF = 1\n", {}, ":1: unknown setting \"\\x01\\x1B[2J\\xFF\", ignored"},
@@ -85,10 +88,13 @@ const ReadCase kReadCases[] = {
      "bell = 0123456789012345678901234567890123456789and more\n",
      {},
      ":1: \"0123456789012345678901234567890123456789...\" is no value for bell (on or off), ignored"},
-    {"LastLineOfAKeyWins", "bell = on\nbell = off\n", {std::nullopt, std::nullopt, sdl::Sound::Muted}, ""},
+    {"LastLineOfAKeyWins",
+     "bell = on\nbell = off\n",
+     {std::nullopt, std::nullopt, sdl::Sound::Muted, std::nullopt},
+     ""},
     {"UnknownKey",
      "volume = 11\nbell = off\n",
-     {std::nullopt, std::nullopt, sdl::Sound::Muted},
+     {std::nullopt, std::nullopt, sdl::Sound::Muted, std::nullopt},
      ":1: unknown setting \"volume\", ignored"},
     {"LineWithoutAValue", "fullscreen\n", {}, ":1: \"\" is no value for fullscreen (yes or no), ignored"},
     {"BadChoice", "fullscreen = maybe\n", {}, ":1: \"maybe\" is no value for fullscreen (yes or no), ignored"},
@@ -120,7 +126,7 @@ TEST_F(SettingsFileTest, UnreadableFileIsToldAndLeavesTheDefaults) {
 TEST_F(SettingsFileTest, PipeIsPassedOverAndLeftAsItIs) {
   ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
   EXPECT_EQ(readSettingsFile(file(), problems), KeptSettings{});
-  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}, problems);
   const std::string cannotRead = "kestovan: cannot read " + file().string() + ": it is a pipe; ";
   EXPECT_EQ(problems.str(),
             cannotRead + "the settings are left at their defaults\n" + cannotRead + "the settings were not saved\n");
@@ -132,8 +138,9 @@ TEST_F(SettingsFileTest, PipeIsPassedOverAndLeftAsItIs) {
 TEST_F(SettingsFileTest, TooLongFileIsReadInPartAndLeftAsItIs) {
   const std::string text = "bell = off\n# " + std::string(std::size_t{70} * 1024, 'x') + "\nwindow = 800x600\n";
   writeFile(file(), text);
-  EXPECT_EQ(readSettingsFile(file(), problems), (KeptSettings{std::nullopt, std::nullopt, sdl::Sound::Muted}));
-  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt}, problems);
+  EXPECT_EQ(readSettingsFile(file(), problems),
+            (KeptSettings{std::nullopt, std::nullopt, sdl::Sound::Muted, std::nullopt}));
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{1024, 768}, std::nullopt, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "kestovan: " + file().string() +
                                 " is longer than 64 KB; only the lines before that are read\n"
                                 "kestovan: " +
@@ -164,7 +171,7 @@ TEST_P(LongFileTest, CountsTheLinesOfTheFirst64KibibytesAndIsWrittenOnlyWhenThat
   writeFile(file(), text);
 
   EXPECT_EQ(readSettingsFile(file(), problems), c.settings);
-  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}, problems);
 
   const std::string name = "kestovan: " + file().string();
   if (c.readWhole) {
@@ -172,7 +179,10 @@ TEST_P(LongFileTest, CountsTheLinesOfTheFirst64KibibytesAndIsWrittenOnlyWhenThat
     EXPECT_EQ(contentsOf(file()),
               text +
                   "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
-                  "fullscreen = yes\n");
+                  "fullscreen = yes\n"
+                  "# speech: on says the game in words through the speech server (speech-dispatcher), off keeps it "
+                  "silent\n"
+                  "# speech = on\n");
   } else {
     EXPECT_EQ(problems.str(), name + " is longer than 64 KB; only the lines before that are read\n" + name +
                                   " is longer than 64 KB and is left as it is; the settings were not saved\n");
@@ -184,52 +194,67 @@ const LongFile kLongFiles[] = {
     {"Exactly64Kibibytes",
      65536 - 17,
      "window = 800x600\n",
-     {std::nullopt, sdl::Size{800, 600}, sdl::Sound::Muted},
+     {std::nullopt, sdl::Size{800, 600}, sdl::Sound::Muted, std::nullopt},
      true},
     {"ALineEndingAtByte65536",
      65536 - 17,
      "window = 800x600\nbell = on\n",
-     {std::nullopt, sdl::Size{800, 600}, sdl::Sound::Muted},
+     {std::nullopt, sdl::Size{800, 600}, sdl::Sound::Muted, std::nullopt},
      false},
     // Its first 65,536 bytes would read as a window of 800 x 600.
     {"ALineStraddlingByte65536",
      65536 - 16,
      "window = 800x6000\n",
-     {std::nullopt, std::nullopt, sdl::Sound::Muted},
+     {std::nullopt, std::nullopt, sdl::Sound::Muted, std::nullopt},
      false},
 };
 INSTANTIATE_TEST_SUITE_P(Edges, LongFileTest, ::testing::ValuesIn(kLongFiles), CaseName{});
 
 TEST_F(SettingsFileTest, ByteOrderMarkIsKept) {
   writeFile(file(), "\xEF\xBB\xBF# mine\nbell = on\n");
-  writeSettingsFile(file(), {std::nullopt, std::nullopt, sdl::Sound::Muted}, problems);
+  writeSettingsFile(file(), {std::nullopt, std::nullopt, sdl::Sound::Muted, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
   EXPECT_TRUE(contentsOf(file()).starts_with("\xEF\xBB\xBF# mine\nbell = off\n")) << contentsOf(file());
 }
 
 // Another window holds the lock while it changes the file: a change waits for
-// it, then lands on the file as the other window left it.
+// it (half a second at most), then lands on the file as the other window left
+// it.
 TEST_F(SettingsFileTest, AChangeWaitsForTheOneBeforeAndKeepsIt) {
   writeFile(file(), "bell = on\n");
   const int lock = ::open((file().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   std::thread resizing([this] {
-    writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt}, problems);
+    writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt, std::nullopt}, problems);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(contentsOf(file()), "bell = on\n");
   writeFile(file(), "bell = off\n");  // the other window's change
   ::close(lock);
   resizing.join();
   EXPECT_EQ(problems.str(), "");
-  EXPECT_EQ(readSettingsFile(file(), problems), (KeptSettings{std::nullopt, sdl::Size{640, 480}, sdl::Sound::Muted}));
+  EXPECT_EQ(readSettingsFile(file(), problems),
+            (KeptSettings{std::nullopt, sdl::Size{640, 480}, sdl::Sound::Muted, std::nullopt}));
+}
+
+// A lock that another program keeps is given up with one line, the file
+// left as it was: the window goes on.
+TEST_F(SettingsFileTest, ALockHeldForGoodIsGivenUp) {
+  writeFile(file(), "bell = on\n");
+  const int lock = ::open((file().string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt, std::nullopt}, problems);
+  ::close(lock);
+  EXPECT_EQ(problems.str(), "kestovan: the settings were not saved: another KESTOVAN holds them\n");
+  EXPECT_EQ(contentsOf(file()), "bell = on\n");
 }
 
 // --- Writing ---
 
 TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
-  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
   EXPECT_EQ(contentsOf(file()),
             "# KESTOVAN's settings; the command line overrides them for one run.\n"
@@ -238,9 +263,11 @@ TEST_F(SettingsFileTest, NewFileSaysWhatEveryKeyDoes) {
             "# window: the window's size in pixels, WIDTHxHEIGHT, 320x240 at least (a resize keeps it)\n"
             "# window = 1280x960\n"
             "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
-            "# bell = on\n");
+            "# bell = on\n"
+            "# speech: on says the game in words through the speech server (speech-dispatcher), off keeps it silent\n"
+            "# speech = on\n");
   EXPECT_EQ(readSettingsFile(file(), problems),
-            (KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}));
+            (KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 // A file of the player's, and what a change makes of it.
@@ -264,36 +291,40 @@ TEST_P(ChangedFileTest, ChangesOnlyTheLinesOfTheKeysGiven) {
 const ChangedFile kChangedFiles[] = {
     {"EveryLineOfTheKey",
      "# mine\nbell = off   \nwindow = 800x600\n# the end\nwindow=900x700\n",
-     {std::nullopt, sdl::Size{1024, 768}, std::nullopt},
+     {std::nullopt, sdl::Size{1024, 768}, std::nullopt, std::nullopt},
      "# mine\nbell = off   \nwindow = 1024x768\n# the end\nwindow = 1024x768\n"
      "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
-     "# fullscreen = no\n"},
+     "# fullscreen = no\n"
+     "# speech: on says the game in words through the speech server (speech-dispatcher), off keeps it silent\n"
+     "# speech = on\n"},
     // The commented-out example stands for the key only in a file that does
     // not set it.
     {"NotTheCommentedOutExampleBesideIt",
      "# window = 1280x960\nwindow = 800x600\n",
-     {std::nullopt, sdl::Size{1024, 768}, std::nullopt},
+     {std::nullopt, sdl::Size{1024, 768}, std::nullopt, std::nullopt},
      "# window = 1280x960\nwindow = 1024x768\n"
      "# fullscreen: yes starts the game in full screen, no in a window (Alt+Enter switches and keeps it)\n"
      "# fullscreen = no\n"
      "# bell: on rings the bell when the number entry refuses a key, off keeps it silent\n"
-     "# bell = on\n"},
+     "# bell = on\n"
+     "# speech: on says the game in words through the speech server (speech-dispatcher), off keeps it silent\n"
+     "# speech = on\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, ChangedFileTest, ::testing::ValuesIn(kChangedFiles), CaseName{});
 
 TEST_F(SettingsFileTest, AFileWrittenOnceAndAgainKeepsBothChanges) {
-  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
-  writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt}, problems);
-  writeSettingsFile(file(), {sdl::WindowMode::Windowed, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt, std::nullopt}, problems);
+  writeSettingsFile(file(), {sdl::WindowMode::Windowed, std::nullopt, std::nullopt, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
   EXPECT_EQ(readSettingsFile(file(), problems),
-            (KeptSettings{sdl::WindowMode::Windowed, sdl::Size{640, 480}, std::nullopt}));
+            (KeptSettings{sdl::WindowMode::Windowed, sdl::Size{640, 480}, std::nullopt, std::nullopt}));
   EXPECT_EQ(contentsOf(file()).find("# window = "), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, MakesTheFoldersItLives) {
   const std::filesystem::path deep = folder.path() / "config" / "kestovan" / "kestovan.conf";
-  writeSettingsFile(deep, {std::nullopt, std::nullopt, sdl::Sound::Muted}, problems);
+  writeSettingsFile(deep, {std::nullopt, std::nullopt, sdl::Sound::Muted, std::nullopt}, problems);
   EXPECT_EQ(problems.str(), "");
   EXPECT_EQ(readSettingsFile(deep, problems).sound, sdl::Sound::Muted);
 }
@@ -304,7 +335,7 @@ TEST_F(SettingsFileTest, FailingWriteLeavesTheOldFile) {
   writeFile(file(), old);
   {
     const testing::FileSizeLimit fullDisk(16);
-    writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+    writeSettingsFile(file(), {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}, problems);
   }
   EXPECT_EQ(contentsOf(file()), old);
   EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
@@ -318,7 +349,7 @@ TEST_F(SettingsFileTest, FailingWriteLeavesTheOldFile) {
 TEST_F(SettingsFileTest, FileThatCannotBeMadeIsTold) {
   writeFile(folder.path() / "plain", "");
   writeSettingsFile(folder.path() / "plain" / "kestovan.conf",
-                    {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt}, problems);
+                    {sdl::WindowMode::FullScreen, std::nullopt, std::nullopt, std::nullopt}, problems);
   EXPECT_NE(problems.str().find("; the settings were not saved\n"), std::string::npos) << problems.str();
 }
 
@@ -371,13 +402,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST(SettingsTest, KeptChoicesChangeOnlyWhatTheyName) {
-  sdl::WindowSettings window;
-  window.clockSpeed = 8;
-  KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, sdl::Sound::Muted}.applyTo(window);
-  EXPECT_EQ(window.mode, sdl::WindowMode::FullScreen);
-  EXPECT_FALSE(window.size);
-  EXPECT_EQ(window.sound, sdl::Sound::Muted);
-  EXPECT_EQ(window.clockSpeed, 8u);
+  KestovanSettings settings;
+  settings.window.clockSpeed = 8;
+  KeptSettings{sdl::WindowMode::FullScreen, std::nullopt, sdl::Sound::Muted, Speech::Spoken}.applyTo(settings);
+  EXPECT_EQ(settings.window.mode, sdl::WindowMode::FullScreen);
+  EXPECT_FALSE(settings.window.size);
+  EXPECT_EQ(settings.window.sound, sdl::Sound::Muted);
+  EXPECT_EQ(settings.window.clockSpeed, 8u);
+  EXPECT_EQ(settings.speech, Speech::Spoken);
 }
 
 }  // namespace
