@@ -68,9 +68,9 @@ class Device {
   // The picture as it stands. Called at every poll; the device shows it when
   // its generation differs from the one it showed last, and need draw again
   // only the areas of the changes since (Picture::changesSince; what blinks
-  // in the text mode aside). The picture is the
-  // Screen's own: it lives as long as the Screen and changes between calls, so
-  // a device may keep a pointer to it but copies what it must keep unchanged.
+  // in the text mode aside). The picture is the Screen's own: it lives as
+  // long as the Screen and changes between calls, so a device may keep a
+  // pointer to it but copies what it must keep unchanged.
   virtual void show(const Picture& picture) = 0;
 
   // The program is about to end (normally or through the error stop); this is
