@@ -15,9 +15,10 @@
 # first picture beside the bare presenter's. Then the game's CPU while the
 # menu waits and its presents a second with those that came too early for
 # the timer's ticks (a tick that changes nothing presents nothing). Needs
-# Xvfb and xdotool. The machine's other work moves the figures: pinned to two
-# cores (taskset -c 2,3 bench/window_cpu.sh), the program and the X server
-# run where nothing else does.
+# Xvfb and xdotool. The machine's other work moves the figures: each game's
+# run is followed at once by the yardsticks that do its job, and pinned to
+# two cores (taskset -c 2,3 bench/window_cpu.sh) the programs and the X
+# server run where nothing else does.
 set -eu
 
 build=${1:-build}
@@ -133,16 +134,38 @@ measure "$menu_seconds"
 menu_ns=$used
 stop
 
-# The battlefield, a few seconds after "2" at the menu, in several games; the
-# rectangles each present pushed, from the start of the measuring, one game's
-# after another's.
+# The window's size, for the yardsticks'.
+start size "$game"
+size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+stop
+
+# measure_yardstick NAME SECONDS ARGUMENTS...: as measure, of minimal_presenter
+# with the arguments after the window's size.
+measure_yardstick() {
+  name=$1
+  seconds=$2
+  shift 2
+  # shellcheck disable=SC2086 # the environment's words, one a variable
+  start "$name" env $presenter_environment "$presenter" "${size%x*}" "${size#*x}" "$@"
+  sleep 1
+  measure "$seconds"
+  stop
+}
+
+# The battlefield, a few seconds after "2" at the menu, in several games;
+# after each, the yardsticks that push the rectangles it pushed, at the same
+# moments from the start of the measuring, and that only wake, each for as
+# long, so that the machine's other work weighs on each alike.
 game_ns=0
 game_x_ns=0
+rectangles_ns=0
+rectangles_x_ns=0
+waking_ns=0
+waking_x_ns=0
 game_seconds=0
 game_rss_kb=0
 game_threads=0
 : > "$work/battlefield.times"
-: > "$work/battlefield.rectangles"
 for run in $(seq "$battlefield_runs"); do
   start "game$run" "$game"
   xdotool key space
@@ -158,18 +181,19 @@ for run in $(seq "$battlefield_runs"); do
   game_x_ns=$((game_x_ns + x_used))
   presents_between "$work/game$run.presents" "$from_ns" "$to_ns" > "$work/run.times"
   awk -v run="$run" '{ print run, $1 }' "$work/run.times" >> "$work/battlefield.times"
-  awk -v from="$from_ns" -v before="$game_seconds" '{
-    $1 = sprintf("%.0f", $1 - from + before * 1e9)
+  awk -v from="$from_ns" '{
+    $1 = sprintf("%.0f", $1 - from)
     print
-  }' "$work/run.times" >> "$work/battlefield.rectangles"
+  }' "$work/run.times" > "$work/run$run.rectangles"
   game_seconds=$((game_seconds + seconds_per_run))
   stop
+  measure_yardstick rectangles "$seconds_per_run" --rectangles "$work/run$run.rectangles"
+  rectangles_ns=$((rectangles_ns + used))
+  rectangles_x_ns=$((rectangles_x_ns + x_used))
+  measure_yardstick waking "$seconds_per_run" --nothing
+  waking_ns=$((waking_ns + used))
+  waking_x_ns=$((waking_x_ns + x_used))
 done
-
-# The window's size, for the presenter's.
-start size "$game"
-size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
-stop
 
 # shellcheck disable=SC2086 # the environment's words, one a variable
 start presenter env $presenter_environment "$presenter" "${size%x*}" "${size#*x}"
@@ -179,24 +203,6 @@ presenter_ns=$used
 presenter_x_ns=$x_used
 presenter_rss_kb=$(status_field "$pid" VmRSS)
 presenter_threads=$(status_field "$pid" Threads)
-stop
-
-# The same rectangles, over the same time as the game's battlefield.
-# shellcheck disable=SC2086
-start rectangles env $presenter_environment "$presenter" "${size%x*}" "${size#*x}" \
-  --rectangles "$work/battlefield.rectangles"
-sleep 1
-measure "$game_seconds"
-rectangles_ns=$used
-rectangles_x_ns=$x_used
-stop
-
-# shellcheck disable=SC2086
-start waking env $presenter_environment "$presenter" "${size%x*}" "${size#*x}" --nothing
-sleep 1
-measure "$game_seconds"
-waking_ns=$used
-waking_x_ns=$x_used
 stop
 
 game_start_ms=$(first_picture_ms gamestart "$game")
