@@ -1,11 +1,13 @@
-// The web page's figures, each beside its reference: the sizes of
-// kestovan.wasm, kestovan.js and the page's own files, raw and compressed;
-// the time from navigation to the first picture in headless Chromium; the
-// pacing of the battlefield's pictures over 20 s (two games of 10 s, before a
-// tank can reach the blue castle); what an idle menu costs beside a bare page
-// that only blinks a 320 x 200 canvas at the same rate, and beside the same
-// page with its canvas desynchronized, all measured in this run; a seek; and
-// the length of the share links of the shipped games.
+// The web page's figures, each beside its goal and, where it has one, a
+// reference measured in the same run: the sizes of what a first visit
+// loads; the page on a slow phone (the processor 4 times slower, 400 kbit/s
+// and 400 ms of latency), from web.sh's server and from a compressing one,
+// beside a bare page with a canvas; the time to the first picture in headless
+// Chromium; the pacing of the battlefield's pictures over 20 s (two games of
+// 10 s, before a tank can reach the blue castle); what an idle menu costs
+// beside a bare page doing the same job; the pixels a flight paints; a seek;
+// and the length of the share links of the shipped games. Figures of several
+// runs give their minimum, median and maximum.
 //
 //   node bench/web_figures.mjs [PAGE_FOLDER]   (default: build/programs/page/wasm/programs/page/page)
 //
@@ -15,34 +17,98 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {launch, open, rendererSeconds, serve} from '../tests/programs/page/browser.mjs';
+import {launch, open, serve, serveWith} from '../tests/programs/page/browser.mjs';
 
 const builtFolder = process.argv[2] ?? 'build/programs/page/wasm/programs/page/page';
 const loads = 15;
+const runs = 5;
 const pacedGames = [['12:00:00.00', 10], ['06:30:00.00', 10]];
 const idleMenu_s = 10;
 const ticksPerSecond = 1193182 / 65536;
+// The VGA's blink: 16 of its 70 frames a second shown, 16 hidden.
+const blink_ms = (16 / 70) * 1000;
+const slowPhone = {cpuSlowdown: 4, network: {offline: false, latency: 400, downloadThroughput: 400000 / 8,
+                                             uploadThroughput: 400000 / 8}};
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const spread = (values, shown) => `min ${shown(Math.min(...values))}, median ${shown(median(values))}, max ` +
+                                  `${shown(Math.max(...values))}`;
+const milliseconds = (ms) => `${ms.toFixed(0)} ms`;
+const ratio = (value) => `${value.toFixed(2)}`;
+const kilobytes = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
 
-// What a first visit loads: the program and the page's own files beside it
-// (its key files and its icons aside).
-const pageFiles = () => fs.readdirSync(folder).filter((name) => /\.(wasm|js|html|css|webmanifest)$/.test(name) &&
-                                                                  name !== 'bare.html').sort();
-
+// What a first visit loads, by a server that compresses nothing and by one
+// that gzips text: the page, its scripts and the program (compressed by the
+// build), and its manifest.
 function sizes() {
   let raw = 0;
   let compressed = 0;
-  for (const file of pageFiles()) {
+  for (const file of ['index.html', 'kestovan.js.gz', 'kestovan.wasm.gz', 'manifest.webmanifest']) {
     const bytes = fs.readFileSync(path.join(folder, file));
-    const gzipped = zlib.gzipSync(bytes, {level: 9}).length;
-    console.log(`${file.padEnd(20)} ${String(bytes.length).padStart(7)} bytes, ${String(gzipped).padStart(6)} gzip -9`);
+    const gzipped = file.endsWith('.gz') ? bytes.length : zlib.gzipSync(bytes).length;
+    console.log(`${file.padEnd(20)} ${String(bytes.length).padStart(7)} bytes, ${String(gzipped).padStart(6)} ` +
+                'from a compressing server');
     raw += bytes.length;
     compressed += gzipped;
   }
-  console.log(`${'together'.padEnd(20)} ${String(raw).padStart(7)} bytes, ${String(compressed).padStart(6)} gzip -9 ` +
-              `(${(compressed / 1000).toFixed(1)} KB; goal: under 150 KB)`);
+  console.log(`${'together'.padEnd(20)} ${String(raw).padStart(7)} bytes, ${String(compressed).padStart(6)} ` +
+              'from a compressing server (goal: at most 150 KB from a server that compresses nothing)');
+}
+
+// One load of `where` on a fresh slow phone, with nothing kept from before:
+// the first contentful paint, the first picture (whenever `pictured`
+// answers it, since the navigation began) and the bytes received by then.
+async function slowLoad(browser, where, pictured) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', slowPhone.network);
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowPhone.cpuSlowdown});
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
+  await page.goto(where, {waitUntil: 'domcontentloaded'});
+  await page.waitForFunction(pictured, {timeout: 60000, polling: 20});
+  const travelled = bytes;
+  const times = await page.evaluate(pictured);
+  const painted = () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+  await page.waitForFunction(painted, {timeout: 60000, polling: 20});
+  const visible = await page.evaluate(painted);
+  await context.close();
+  return {visible, picture: times, bytes: travelled};
+}
+
+const gamePictured = () => window.Module && Module.kestovan && Module.kestovan.firstPicture_ms;
+const barePictured = () => typeof firstPicture_ms !== 'undefined' && firstPicture_ms;
+
+async function onASlowPhone(browser, readmeServer, compressingServer) {
+  const game = [];
+  const bare = [];
+  const compressed = [];
+  for (let run = 0; run < runs; ++run) {
+    game.push(await slowLoad(browser, `${readmeServer}index.html?start=12:00:00.00`, gamePictured));
+    bare.push(await slowLoad(browser, `${readmeServer}bare.html?blink_ms=100000`, barePictured));
+    compressed.push(await slowLoad(browser, `${compressingServer}/index.html?start=12:00:00.00`, gamePictured));
+  }
+  const of = (loaded, figure) => loaded.map((load) => load[figure]);
+  console.log(`a slow phone (the processor ${slowPhone.cpuSlowdown} times slower, 400 kbit/s, 400 ms of latency), ` +
+              `${runs} fresh loads from web.sh's server:`);
+  console.log(`  something visible after ${spread(of(game, 'visible'), milliseconds)} (goal: within 1 s); the bare ` +
+              `page ${spread(of(bare, 'visible'), milliseconds)}`);
+  console.log(`  the first picture after ${spread(of(game, 'picture'), milliseconds)} (goal: within 3 s); the bare ` +
+              `page ${spread(of(bare, 'picture'), milliseconds)}: ` +
+              `${ratio(median(of(game, 'picture')) / median(of(bare, 'picture')))} times`);
+  console.log('  (the bare page: a 320 x 200 canvas that its own script paints, nothing else)');
+  console.log(`  bytes received by the first picture: ${spread(of(game, 'bytes'), kilobytes)} from web.sh's ` +
+              `server, which compresses nothing (goal: at most 150 KB); ${spread(of(compressed, 'bytes'), kilobytes)} ` +
+              `from a server that gzips text, whose first picture came after ` +
+              `${spread(of(compressed, 'picture'), milliseconds)}`);
+  const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'latin1');
+  const kept = [...worker.matchAll(/^ {2}'([^']+)': '[0-9a-f]{64}',$/gm)].map((match) => match[1]);
+  const keptBytes = kept.reduce((sum, file) => sum + fs.statSync(path.join(folder, file)).size, 0);
+  console.log(`  then the service worker keeps the page's ${kept.length} files, ${kilobytes(keptBytes)}, for offline`);
 }
 
 async function firstPictures(browser, address) {
@@ -53,10 +119,8 @@ async function firstPictures(browser, address) {
     times.push(await page.evaluate(() => Module.kestovan.firstPicture_ms));
     await page.close();
   }
-  const shown = (ms) => `${ms.toFixed(0)} ms`;
-  console.log(`first picture after navigation, ${loads} loads: first ${shown(times[0])}, then min ` +
-              `${shown(Math.min(...times.slice(1)))}, median ${shown(median(times.slice(1)))}, max ` +
-              `${shown(Math.max(...times.slice(1)))} (goal: under 150 ms)`);
+  console.log(`first picture after navigation, ${loads} loads: first ${milliseconds(times[0])}, then ` +
+              `${spread(times.slice(1), milliseconds)} (goal: under 150 ms)`);
 }
 
 async function pacing(browser, address) {
@@ -88,35 +152,92 @@ async function pacing(browser, address) {
 }
 
 // Tasks of the page's renderer over idleMenu_s, as the DevTools protocol
-// counts them.
-async function idleCost(browser, address, where, keys) {
+// counts them, once `ready` holds in the page; and the pixels its last
+// pictures put.
+async function idleCost(browser, where, ready) {
   const page = await browser.newPage();
-  await page.goto(`${address}${where}`);
-  for (const key of keys) {
-    await page.waitForFunction(() => window.Module && Module.kestovan && Module.kestovan.paints.length > 0);
-    await page.keyboard.press(key);
-  }
+  await page.goto(where);
+  await ready(page);
   await sleep(3000);
   const before_s = (await page.metrics()).TaskDuration;
   await sleep(idleMenu_s * 1000);
   const spent_s = (await page.metrics()).TaskDuration - before_s;
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById('picture').getBoundingClientRect();
+    return {blinkPixels: Math.max(0, ...(window.Module?.kestovan?.paints.slice(-4).map((p) => p.pixels) ?? [])),
+            size: `${box.width.toFixed(1)}x${box.height.toFixed(1)}`};
+  });
   await page.close();
-  return spent_s;
+  return {spent_s, ...shown};
 }
 
-// The game's canvas is desynchronized, which spares each blink a frame of
-// the whole page: the bare page with a desynchronized canvas too is told
-// beside the goal's, as what is left of the game's own cost.
+const atTheMenu = async (page) => {
+  await page.waitForFunction(() => window.Module && Module.kestovan && Module.kestovan.paints.length > 0);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => Module.kestovan.waits.at(-1)?.wait === 'menu');
+};
+
+// The idle menu against a bare page that does the same job: a desynchronized
+// canvas of the text screen's size that puts as many pixels at each blink,
+// at the blink's rate. Beside it, the older yardstick: a bare page blinking
+// its whole 320 x 200 canvas, not desynchronized.
 async function idleMenu(browser, address) {
-  // The VGA's blink: 16 of its 70 frames a second shown, 16 hidden.
-  const blinking = `bare.html?blink_ms=${(16 / 70) * 1000}`;
-  const bare = await idleCost(browser, address, blinking, []);
-  const game = await idleCost(browser, address, 'index.html', ['Space']);
-  const desynchronized = await idleCost(browser, address, `${blinking}&desynchronized=1`, []);
-  console.log(`idle menu: ${(game * 1000).toFixed(1)} ms of tasks in ${idleMenu_s} s, a bare page blinking a ` +
-              `320 x 200 canvas ${(bare * 1000).toFixed(1)} ms: ${(game / bare).toFixed(2)} times (goal: at most ` +
-              `1.3); the bare page's canvas desynchronized too ${(desynchronized * 1000).toFixed(1)} ms: ` +
-              `${(game / desynchronized).toFixed(2)} times`);
+  const honest = [];
+  const older = [];
+  let blinkRows = 0;
+  let shownSize = '';
+  for (let run = 0; run < runs; ++run) {
+    const game = await idleCost(browser, `${address}index.html`, atTheMenu);
+    blinkRows = game.blinkPixels / 720;
+    shownSize = game.size;
+    const same = await idleCost(browser, `${address}bare.html?blink_ms=${blink_ms}&desynchronized=1&width=720&` +
+                                             `height=400&rows=${blinkRows}&shown=${shownSize}`, async () => {});
+    const whole = await idleCost(browser, `${address}bare.html?blink_ms=${blink_ms}`, async () => {});
+    honest.push({game: game.spent_s, bare: same.spent_s});
+    older.push(game.spent_s / whole.spent_s);
+  }
+  const shown = (s) => `${(s * 1000).toFixed(1)} ms`;
+  console.log(`idle menu, ${runs} runs of ${idleMenu_s} s: ${spread(honest.map((run) => run.game), shown)} of the ` +
+              `renderer's tasks; the bare page doing the same job ${spread(honest.map((run) => run.bare), shown)}: ` +
+              `${spread(honest.map((run) => run.game / run.bare), ratio)} times (goal: at most 1.0)`);
+  console.log(`  (the bare page: a desynchronized 720 x 400 canvas shown ${shownSize.replace('x', ' x ')} large as ` +
+              `the game's is, that puts its first ${blinkRows} rows, as many pixels as the menu's blink, every ` +
+              `${blink_ms.toFixed(1)} ms)`);
+  console.log(`  against the older yardstick, a bare page blinking its whole 320 x 200 canvas, not desynchronized: ` +
+              `${spread(older, ratio)} times`);
+}
+
+// The pixels the flights of a watched game (castle-then-tank: from each
+// shot's velocity entered to its hit, whose flash the next picture painted
+// whole shows) put into the canvas, against the whole battlefield at each of
+// their pictures, as the page painted before it painted only the rows that
+// changed.
+async function flightPaints(browser, address) {
+  const shares = [];
+  for (let run = 0; run < runs; ++run) {
+    const page = await browser.newPage();
+    await open(page, address, 'play=games/castle-then-tank.keys');
+    await page.click('[data-speed="8"]');
+    await page.waitForFunction(() => Module.kestovan.ended !== null, {timeout: 60000});
+    const flights = await page.evaluate(() => {
+      const {keys, paints} = Module.kestovan;
+      const whole = 320 * 200;
+      const fire = 59;  // F1's scan code
+      const enter = 13;
+      const velocitiesEntered = keys.flatMap((key, i) => key.scanCode === fire ?
+                                                             [keys.filter((k, j) => j > i && k.character === enter)[1]] :
+                                                             []).map((key) => key.tick);
+      return velocitiesEntered.flatMap((from) => {
+        const hit = paints.find((paint) => paint.tick > from && paint.pixels === whole).tick;
+        return paints.filter((paint) => paint.tick > from && paint.tick < hit);
+      });
+    });
+    const put = flights.reduce((sum, paint) => sum + paint.pixels, 0);
+    shares.push(put / (flights.length * 320 * 200));
+    await page.close();
+  }
+  console.log(`a flight's paints put ${spread(shares, ratio)} of the pixels of the whole battlefield at each of ` +
+              'its pictures, as the page put them before (goal: at most 0.33)');
 }
 
 async function seekAndLinks(browser, address) {
@@ -158,15 +279,19 @@ const folder = path.join(work, 'page');
 fs.cpSync(builtFolder, folder, {recursive: true});
 fs.copyFileSync(new URL('../tests/programs/page/bare_blink.html', import.meta.url), path.join(folder, 'bare.html'));
 const {server, address} = await serve(folder);
+const compressing = await serveWith(folder, {}, {compressing: true});
 const browser = await launch(path.join(work, 'profile'));
 try {
   sizes();
+  await onASlowPhone(browser, address, compressing.address);
   await firstPictures(browser, address);
   await pacing(browser, address);
   await idleMenu(browser, address);
+  await flightPaints(browser, address);
   await seekAndLinks(browser, address);
 } finally {
   await browser.close();
   server.kill();
+  compressing.server.close();
   fs.rmSync(work, {recursive: true, force: true});
 }

@@ -19,10 +19,12 @@ packages_of() { sed 's/#.*//' "$1.txt" | tr -s ' \t' '\n\n' | sed '/^$/d'; }
 purpose_of() { sed -n '1s/^# *//p' "$1.txt"; }
 
 # Installed, or provided by an installed package: a Node.js from elsewhere
-# provides npm, and installing Debian's npm would remove it.
+# provides npm, and installing Debian's npm would remove it. grep reads all
+# that dpkg-query writes: stopping at the first match would end dpkg-query by
+# SIGPIPE, which pipefail takes for a failure.
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep -q 'install ok installed' && return 0
-  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null | grep -Eq "^ii .*[ ,]$1( |,|$)"
+  dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep 'install ok installed' > /dev/null && return 0
+  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2> /dev/null | grep -E "^ii .*[ ,]$1( |,|$)" > /dev/null
 }
 
 # Whether a process holds one of the package manager's locks (as /proc/locks

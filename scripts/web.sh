@@ -26,7 +26,7 @@ scripts/install-dependencies.sh play web
 build=${KESTOVAN_BUILD_DIR:-build-web}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVAN_TESTS=OFF -DKESTOVAN_BENCHMARKS=OFF \
   -DKESTOVAN_SDL=OFF -DKESTOVAN_WEB=ON
-cmake --build "$build" --target kestovan_web_build
+cmake --build "$build" --target kestovan_web_page
 page=$(sed -n 's/^KESTOVAN_WEB_PAGE:INTERNAL=//p' "$build/CMakeCache.txt")
 
 if [ -n "$target" ]; then

@@ -18,38 +18,24 @@ var KestovanKeyFiles = (function () {
       if (done) break;
       size += value.length;
       if (size > largest) {
-        reader.cancel();
+        reader.cancel().catch(() => {});
         throw fail(tooLarge);
       }
       chunks.push(value);
     }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of chunks) {
-      bytes.set(chunk, at);
-      at += chunk.length;
-    }
-    return bytes;
+    return new Uint8Array(await new Blob(chunks).arrayBuffer());
   }
 
-  // A key file beside the page, on the page's own site. A length the server
-  // announces over the limit is refused before any of the body is read.
+  // A key file beside the page, on the page's own site, its progress shown
+  // as it comes. A length the server announces over the limit is refused
+  // before any of the body is read.
   async function fetchKeyFile(name) {
     const fail = (why) => new Error(`cannot read ${name}: ${why}`);
     if (name === '') throw new Error('play= names no key file');
     const address = new URL(name, document.baseURI);
     if (address.origin !== location.origin) throw fail('it is not on this page\'s site');
-    let response;
-    try {
-      response = await fetch(address);
-    } catch (error) {
-      throw fail(error.message);
-    }
-    if (!response.ok || Number(response.headers.get('Content-Length')) > largest) {
-      if (response.body) response.body.cancel();
-      throw fail(response.ok ? tooLarge : `the server answered ${response.status} ${response.statusText}`.trim());
-    }
-    return readAtMost(response.body, fail);
+    const onProgress = (loaded, total) => KestovanLoading.showProgress(name, loaded, total);
+    return KestovanLoading.fetchWhole(address, fail, {largest, tooLarge, onProgress});
   }
 
   function toBase64url(bytes) {

@@ -162,13 +162,7 @@ std::uint32_t watchOnce(const WatchedGame& game, std::uint32_t startTicks, std::
       ticksAtTimeOfDay(startCentiseconds.value_or(game.keys.startCentiseconds.value_or(kNoonCentiseconds)));
   web::tellWatching(game.keys.inputs.lastTick());
   std::uint32_t fromTick = 0;
-  while (true) {
-    try {
-      fromTick = watchOnce(game, startTicks, fromTick);
-    } catch (const web::WatchFrom& request) {
-      fromTick = request.tick;
-    }
-  }
+  while (true) fromTick = web::runUntilWatchRequest([&] { return watchOnce(game, startTicks, fromTick); });
 }
 
 int run(int argc, char** argv) {

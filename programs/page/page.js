@@ -1,8 +1,8 @@
-// The page around the game: the picture's canvas, the loading of the game
-// with its progress, full screen, what the page's address asks for
+// The page around the game: the picture's canvas, the program that
+// loading.js loads, full screen, what the page's address asks for
 // (start=HH:MM:SS.cc, the time of day at the start; play=FILE, a key file
 // beside the page to watch; #game=..., a shared game to watch), and what the
-// page says when the program ends. kestovan.js, loaded after this, runs the
+// page says when the program ends. kestovan.js, run after this, runs the
 // program with this Module.
 var Module = (function () {
   'use strict';
@@ -48,29 +48,10 @@ var Module = (function () {
     KestovanEnding.show('failure', reason);
   }
 
-  function showProgress(loaded, total) {
-    loading.textContent = total > 0 ? `Loading the game: ${Math.floor((100 * loaded) / total)} %`
-                                    : `Loading the game: ${Math.round(loaded / 1024)} KB`;
-  }
-
-  // kestovan.wasm read with its progress shown, then compiled.
+  // The program that loading.js fetched at once, instantiated.
   function loadProgram(imports, receiveInstance) {
-    fetch('kestovan.wasm').then(async (response) => {
-      if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
-      const total = Number(response.headers.get('Content-Length'));
-      const reader = response.body.getReader();
-      const chunks = [];
-      let loaded = 0;
-      for (;;) {
-        const {done, value} = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        loaded += value.length;
-        showProgress(loaded, total);
-      }
-      const {instance, module} = await WebAssembly.instantiate(await new Blob(chunks).arrayBuffer(), imports);
-      receiveInstance(instance, module);
-    }).catch((error) => showFailure(`cannot load kestovan.wasm: ${error.message}`));
+    KestovanLoading.instantiate(imports).then(({instance, module}) => receiveInstance(instance, module))
+        .catch((error) => showFailure(error.message));
     return {};
   }
 
@@ -81,7 +62,7 @@ var Module = (function () {
       painted = true;
       loading.hidden = true;
       // Kept for the next visit, offline too.
-      if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
+      KestovanLoading.keepForOffline();
     }
     if (watching) KestovanWatch.showTick(tick);
   }

@@ -29,8 +29,13 @@ namespace {
 constexpr int kFault = 1;
 constexpr int kBadArgumentOrFile = 2;
 
-int fail(std::string_view message, int exitCode) {
+// One line on standard error.
+void tell(std::string_view message) {
   std::fprintf(stderr, "kestovan: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+int fail(std::string_view message, int exitCode) {
+  tell(message);
   return exitCode;
 }
 
@@ -65,7 +70,7 @@ class Speaking {
     if (voice_) {
       words_.emplace(spokenWords(*voice_));
     } else {
-      fail("no speech (" + shownText(problem) + "); the game plays on silent", 0);
+      tell("no speech (" + shownText(problem) + "); the game plays on silent");
     }
   }
 

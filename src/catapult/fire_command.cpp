@@ -65,7 +65,7 @@ void askNumber(Game& game, const NumberEntry& entry, float& value) {
     screen.locate(entry.row, entry.column);
     screen.printText(kEntryBlank, LineEnd::No);
     screen.locate(entry.row, entry.column);
-    if (game.watcher != nullptr) game.watcher->numberAsked(entry.number, game.state);
+    if (game.watcher != nullptr) game.watcher->numberAsked(entry.number, entry.range, game.state);
     value = screen.readNumberLine(entry.range);
   } while (!takes(entry.range, value));
 }

@@ -39,10 +39,11 @@ class GameWatcher {
   virtual void tankSent(const GameState& /*state*/) {}
   // When a tank within reach of the blue castle begins to fire.
   virtual void tankFires(const GameState& /*state*/) {}
-  // Before each entry of a number of the fire command: the first, and each
-  // one asked again because the number typed (still in the state's field)
-  // was out of range. The wind of the shot is rolled and shown by then.
-  virtual void numberAsked(ShotNumber /*number*/, const GameState& /*state*/) {}
+  // Before each entry of a number of the fire command, which takes a number
+  // in `range`: the first, and each one asked again because the number typed
+  // (still in the state's field) was out of range. The wind of the shot is
+  // rolled and shown by then.
+  virtual void numberAsked(ShotNumber /*number*/, NumberRange /*range*/, const GameState& /*state*/) {}
   // When a step of the rock has found what ends its shot, before anything of
   // the end is drawn: the rock stands where it ended, every flag as before.
   virtual void shotEnded(ShotEnd /*end*/, const GameState& /*state*/) {}
@@ -76,8 +77,8 @@ class GameWatchers final : public GameWatcher {
   void tankFires(const GameState& state) override {
     for (GameWatcher* watcher : watchers_) watcher->tankFires(state);
   }
-  void numberAsked(ShotNumber number, const GameState& state) override {
-    for (GameWatcher* watcher : watchers_) watcher->numberAsked(number, state);
+  void numberAsked(ShotNumber number, NumberRange range, const GameState& state) override {
+    for (GameWatcher* watcher : watchers_) watcher->numberAsked(number, range, state);
   }
   void shotEnded(ShotEnd end, const GameState& state) override {
     for (GameWatcher* watcher : watchers_) watcher->shotEnded(end, state);

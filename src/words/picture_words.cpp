@@ -59,7 +59,7 @@ void PictureWords::tankFires(const GameState& /*state*/) { tell("the tank fires 
 
 void PictureWords::rockLaunched(float /*wind*/, float /*angleDegrees*/, float /*velocity*/) { asked_.reset(); }
 
-void PictureWords::numberAsked(ShotNumber number, const GameState& state) {
+void PictureWords::numberAsked(ShotNumber number, NumberRange range, const GameState& state) {
   entryToBegin_ = true;
   if (asked_ == number) {
     const float typed = number == ShotNumber::Angle ? state.angle : state.velocity;
@@ -68,7 +68,7 @@ void PictureWords::numberAsked(ShotNumber number, const GameState& state) {
     tell(sentences::wind(state.wind), WordsOf::Picture, Cut::Yes);
     if (state.tankActive == 1) tell(sentences::tankDistance(state));
   }
-  tell(sentences::prompt(number), WordsOf::Picture, asked_ && asked_ != number ? Cut::Yes : Cut::No);
+  tell(sentences::prompt(number, range), WordsOf::Picture, asked_ && asked_ != number ? Cut::Yes : Cut::No);
   asked_ = number;
 }
 

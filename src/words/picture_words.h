@@ -52,7 +52,7 @@ class PictureWords final : public GameWatcher, public KeyboardWatcher {
   void battlefieldDrawn(const GameState& state) override;
   void tankSent(const GameState& state) override;
   void tankFires(const GameState& state) override;
-  void numberAsked(ShotNumber number, const GameState& state) override;
+  void numberAsked(ShotNumber number, NumberRange range, const GameState& state) override;
   void shotEnded(ShotEnd end, const GameState& state) override;
   void waiting(KeyWait wait, const Screen& screen) override;
 

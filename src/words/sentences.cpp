@@ -80,12 +80,13 @@ std::string wind(float wind) {
   return std::string("wind ") + strength + (wind < 0 ? " to the left" : " to the right");
 }
 
-std::string prompt(ShotNumber number) {
+std::string prompt(ShotNumber number, NumberRange range) {
+  const std::string within = std::to_string(range.lowest) + " to " + std::to_string(range.highest);
   switch (number) {
     case ShotNumber::Angle:
-      return "Angle: a whole number of degrees, 10 to 180";
+      return "Angle: a whole number of degrees, " + within;
     case ShotNumber::Velocity:
-      return "Velocity: a number, 0 to 100";
+      return "Velocity: a number, " + within;
   }
   return {};
 }

@@ -24,9 +24,9 @@ int tankPixels(const GameState& state);
 // that tells as 0.0.
 std::string wind(float wind);
 
-// What the fire command asks for and what it takes: "Angle: a whole number
-// of degrees, 10 to 180".
-std::string prompt(ShotNumber number);
+// What the fire command asks for and what it takes, a number in `range`:
+// "Angle: a whole number of degrees, 10 to 180".
+std::string prompt(ShotNumber number, NumberRange range);
 // A number typed that the fire command asks for again: "200 is out of
 // range".
 std::string outOfRange(float typed);

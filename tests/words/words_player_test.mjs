@@ -13,5 +13,5 @@ const words = await playAll(toldGame, {positions: false});
 const positions = await playAll(toldGame, {positions: true});
 console.log(`words only: ${words.wins} of 20 won in ${words.shots} shots`);
 console.log(`positions given: ${positions.wins} of 20 won in ${positions.shots} shots`);
-assert.ok(words.wins >= Math.min(15, positions.wins - 1),
-          `the words-only player won ${words.wins}, the positions-given one ${positions.wins}`);
+const needed = positions.wins < 15 ? positions.wins - 1 : 15;
+assert.ok(words.wins >= needed, `the words-only player won ${words.wins}, the positions-given one ${positions.wins}`);

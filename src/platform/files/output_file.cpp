@@ -90,7 +90,9 @@ int makeKeptFileBeside(const std::string& name, std::string& keptName) {
   const std::string stem = (path.parent_path() / path.stem()).string();
   const std::string extension = path.extension().string();
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-    keptName = stem + "-kept" + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension;
+    keptName = stem + "-kept";
+    if (attempt > 1) keptName += "-" + std::to_string(attempt);
+    keptName += extension;
     const int kept = ::open(keptName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (kept >= 0 || errno != EEXIST) return kept;
   }

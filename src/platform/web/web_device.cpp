@@ -1,8 +1,11 @@
 #include "platform/web/web_device.h"
 
 #include <emscripten.h>
+#include <emscripten/stack.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -18,11 +21,21 @@
 extern "C" {
 void kestovan_web_listen();
 void kestovan_web_stop();
-void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, int firstRow, int rows, std::uint32_t tick,
-                        int blinkShown);
+// `rows` holds `spans` pairs of ints: a first row and a count of rows.
+void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, const int* rows, int spans,
+                        std::uint32_t tick, int blinkShown);
 void kestovan_web_set_bell(const float* samples, int count, int samplesPerSecond);
 void kestovan_web_ring();
 void kestovan_web_sleep(int milliseconds);
+// Until the page wakes the program or the blink has changed `blinks` times,
+// the first in `blinkIn_ms`, then every `blinkEvery_ms`; at the changes
+// before, the page puts the rows [firstRow, firstRow + rows) of the other
+// phase's frame (`shown` or `hidden`, `width` x `height`) into the canvas,
+// and tells it as a picture at `tick`. Answers the phase it put last (as
+// blinkShown is).
+int kestovan_web_sleep_blinking(const std::uint32_t* shown, const std::uint32_t* hidden, int width, int height,
+                                int firstRow, int rows, int blinkShown, std::uint32_t tick, double blinkIn_ms,
+                                double blinkEvery_ms, int blinks);
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
 void kestovan_web_waiting(int wait, std::uint32_t tick);
 void kestovan_web_words(const char* words);
@@ -30,6 +43,8 @@ void kestovan_web_picture_words(const char* words, int keepEarlier);
 char* kestovan_web_key_file(int* size, int* read);
 void kestovan_web_watching(std::uint32_t lastKeyTick);
 void kestovan_web_ended(int ending, const char* reason, const char* summaryLine, const char* keyFile, int keyFileSize);
+// emscripten's own, which sets the C stack's pointer.
+void stackRestore(std::uintptr_t level);
 }
 
 namespace kestovan::web {
@@ -97,6 +112,12 @@ PlayingTime& playingTime() {
 // The tick the page last asked to watch from, until a run takes it.
 std::optional<std::uint32_t> watchRequest;
 
+// Thrown from idle() when the page asks to watch the game again from a tick
+// (counted from its start): the run ends there, for a new one.
+struct WatchFrom {
+  std::uint32_t tick = 0;
+};
+
 std::vector<float> beepSamples() {
   BellVoice voice(kBellSamplesPerSecond);
   std::vector<float> samples(static_cast<std::size_t>(kBellSeconds * kBellSamplesPerSecond));
@@ -117,6 +138,12 @@ double startSecondsOfDay(std::optional<std::uint32_t> startCentiseconds) {
   if (!startCentiseconds) return localSecondsOfDay(std::chrono::system_clock::now());
   return secondsOfDayAtTick(ticksAtTimeOfDay(*startCentiseconds));
 }
+
+// Where a key alone changes the picture, the program sleeps through a few
+// blinks at a time, which the page paints meanwhile: the ticks that pass are
+// counted at its next wake, which must come within the second of ticks that
+// the stepped device catches up with.
+constexpr int kBlinksAsleep = 3;
 
 // A bell, a picture or a key the program sleeps through would come late.
 void sleepAtMost(int milliseconds) {
@@ -146,7 +173,11 @@ std::uint32_t WebDevice::timerTicks() { return ticks_; }
 
 void WebDevice::readClock(MonotonicClock::time_point now) { ticks_ = clock_.ticksAt(playingTime().at(now)); }
 
-std::optional<Input> WebDevice::nextInput() { return pressed_.handOut(); }
+std::optional<Input> WebDevice::nextInput() {
+  std::optional<Input> input = pressed_.handOut();
+  if (input) handedOutAt_ = ticks_;
+  return input;
+}
 
 void WebDevice::idle() {
   if (watchRequest) {
@@ -161,8 +192,13 @@ void WebDevice::idle() {
   if (!pressed_.idleWaits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
   const BlinkPhase phase = blinkPhaseAt(start_, now);
   if (paintPending(phase)) paint(*picture_, phase);
-  const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
-  sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
+  // Once the stepped device has taken a key, it enters at the next tick.
+  if (keyAloneChangesPicture() && handedOutAt_ != ticks_ && paintedGeneration_ == picture_->generation) {
+    sleepBlinking(now);
+  } else {
+    const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
+    sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
+  }
   readClock(MonotonicClock::now());
 }
 
@@ -240,33 +276,86 @@ WebDevice::RowSpan WebDevice::rowsThatDiffer(const std::vector<std::uint32_t>& a
   return WebDevice::RowSpan{first, last - first};
 }
 
-void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
-  const int width = renderedWidth(picture);
-  const int height = renderedHeight(picture);
-  const std::vector<std::uint32_t>& pixels = frames_.of(picture, phase);
-  RowSpan rows{0, height};
-  if (paintedGeneration_ == picture.generation && paintedPhase_ != phase) {
-    if (blinkRows_.generation != picture.generation) {
-      blinkRows_ = {picture.generation, rowsThatDiffer(pixels, frames_.last(paintedPhase_), width)};
-    }
-    rows = blinkRows_.rows;
+WebDevice::RowSpan WebDevice::blinkRowsOf(const Picture& picture) {
+  if (blinkRows_.generation != picture.generation) {
+    blinkRows_ = {picture.generation, rowsThatDiffer(frames_.of(picture, BlinkPhase::Shown),
+                                                     frames_.of(picture, BlinkPhase::Hidden), renderedWidth(picture))};
   }
-  kestovan_web_paint(pixels.data(), width, height, rows.first, rows.count, gameTicks(),
-                     phase == BlinkPhase::Shown ? 1 : 0);
+  return blinkRows_.rows;
+}
+
+void WebDevice::addRowsToPaint(int first, int count) {
+  if (count == 0) return;
+  const std::size_t spans = rowsToPaint_.size();
+  if (spans > 0 && rowsToPaint_[spans - 2] + rowsToPaint_[spans - 1] == first) {
+    rowsToPaint_[spans - 1] += count;
+  } else {
+    rowsToPaint_.insert(rowsToPaint_.end(), {first, count});
+  }
+}
+
+void WebDevice::findRowsToPaint(const Picture& picture, BlinkPhase phase) {
+  rowsToPaint_.clear();
+  const bool blinked = picture.mode == DisplayMode::Text && phase != paintedPhase_;
+  const bool changed = paintedGeneration_ != picture.generation;
+  if (!paintedGeneration_ || picture.mode != paintedMode_ || (blinked && changed)) {
+    addRowsToPaint(0, renderedHeight(picture));
+  } else if (blinked) {
+    const RowSpan rows = blinkRowsOf(picture);
+    addRowsToPaint(rows.first, rows.count);
+  } else {
+    // A change's area is of cells in the text mode, 16 rows of pixels each.
+    const int rowsPerUnit = picture.mode == DisplayMode::Text ? kCellHeight : 1;
+    std::array<bool, kTextPictureHeight> rowChanged{};
+    const bool kept = picture.changesSince(*paintedGeneration_, [&](const PictureArea& area) {
+      std::fill(rowChanged.begin() + static_cast<std::ptrdiff_t>(area.top) * rowsPerUnit,
+                rowChanged.begin() + static_cast<std::ptrdiff_t>(area.bottom + 1) * rowsPerUnit, true);
+    });
+    for (int row = 0; row < renderedHeight(picture); ++row) {
+      if (!kept || rowChanged[static_cast<std::size_t>(row)]) addRowsToPaint(row, 1);
+    }
+  }
+}
+
+void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
+  const std::vector<std::uint32_t>& pixels = frames_.of(picture, phase);
+  findRowsToPaint(picture, phase);
+  kestovan_web_paint(pixels.data(), renderedWidth(picture), renderedHeight(picture), rowsToPaint_.data(),
+                     static_cast<int>(rowsToPaint_.size() / 2), gameTicks(), phase == BlinkPhase::Shown ? 1 : 0);
   if (paintedGeneration_ != picture.generation) tellWords(picture);
   tellPictureWords();
   paintedGeneration_ = picture.generation;
   paintedPhase_ = phase;
+  paintedMode_ = picture.mode;
+}
+
+bool WebDevice::keyAloneChangesPicture() const {
+  return picture_ != nullptr && picture_->mode == DisplayMode::Text && keys_ == PageKeys::ToTheGame;
+}
+
+void WebDevice::sleepBlinking(MonotonicClock::time_point now) {
+  const Picture& picture = *picture_;
+  const std::vector<std::uint32_t>& shown = frames_.of(picture, BlinkPhase::Shown);
+  const std::vector<std::uint32_t>& hidden = frames_.of(picture, BlinkPhase::Hidden);
+  const RowSpan rows = blinkRowsOf(picture);
+  const auto firstChange = nextBlinkChangeAfter(start_, now);
+  const auto secondChange = nextBlinkChangeAfter(start_, firstChange + std::chrono::milliseconds(1));
+  const auto inMilliseconds = [](MonotonicClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+  };
+  const int blinkShown = kestovan_web_sleep_blinking(
+      shown.data(), hidden.data(), renderedWidth(picture), renderedHeight(picture), rows.first, rows.count,
+      paintedPhase_ == BlinkPhase::Shown ? 1 : 0, gameTicks(), inMilliseconds(firstChange - MonotonicClock::now()),
+      inMilliseconds(secondChange - firstChange), kBlinksAsleep);
+  paintedPhase_ = blinkShown == 1 ? BlinkPhase::Shown : BlinkPhase::Hidden;
 }
 
 std::optional<MonotonicClock::time_point> WebDevice::nextWakeUp(MonotonicClock::time_point now) const {
-  const bool textScreen = picture_ != nullptr && picture_->mode == DisplayMode::Text;
-  const auto blinkChange = nextBlinkChangeAfter(start_, now);
-  // Only a key changes the text screen of a game played here: its ticks can
-  // pass in one go when the next blink or key comes.
-  if (textScreen && keys_ == PageKeys::ToTheGame) return blinkChange;
   std::optional<MonotonicClock::time_point> wakeUp = playingTime().realAt(clock_.nextTickAfter(playingTime().at(now)));
-  if (textScreen) wakeUp = wakeUp ? std::min(*wakeUp, blinkChange) : blinkChange;
+  if (picture_ != nullptr && picture_->mode == DisplayMode::Text) {
+    const auto blinkChange = nextBlinkChangeAfter(start_, now);
+    wakeUp = wakeUp ? std::min(*wakeUp, blinkChange) : blinkChange;
+  }
   return wakeUp;
 }
 
@@ -275,6 +364,20 @@ std::uint32_t awaitWatchRequest() {
   const std::uint32_t tick = *watchRequest;
   watchRequest.reset();
   return tick;
+}
+
+std::uint32_t runUntilWatchRequest(const std::function<std::uint32_t()>& run) {
+  // A seek is thrown out of the program's sleep, and emscripten's catching of
+  // it sets the C stack back to where it stood when the try was last entered,
+  // which Asyncify's rewinding of the sleep made the sleep's own depth: set
+  // back here, or each seek would leave a game's stack behind it.
+  const std::uintptr_t level = emscripten_stack_get_current();
+  try {
+    return run();
+  } catch (const WatchFrom& request) {
+    stackRestore(level);
+    return request.tick;
+  }
 }
 
 std::variant<std::string, PageFileError> pageKeyFile() {
@@ -346,6 +449,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestovan_web_key_down(const char* code, cons
   if (down.owner == web::KeyOwner::Browser) return kLeaveToTheBrowser;
   const auto* command = std::get_if<WindowCommand>(&down.meaning);
   return command != nullptr && *command == WindowCommand::ToggleFullScreen ? kKeepAndToggleFullScreen : kKeep;
+}
+
+// What the program holds, for the page's tests and whoever looks: the bytes
+// malloc has handed out and not had back, and the depth of the C stack.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t kestovan_web_heap_in_use() {
+  return static_cast<std::size_t>(mallinfo().uordblks);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE std::uintptr_t kestovan_web_stack_in_use() {
+  return emscripten_stack_get_base() - emscripten_stack_get_current();
 }
 
 // The page's on-screen keys: 1 when `name` is a key's, else 0.

@@ -25,12 +25,6 @@ enum class KeepEarlier : std::uint8_t { No, Yes };
 // watched, nobody's (the watcher's keys work the page's controls).
 enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
 
-// Thrown from idle() when the page asks to watch the game again from a tick
-// (counted from its start): the run ends there, for a new one.
-struct WatchFrom {
-  std::uint32_t tick = 0;
-};
-
 // The game in a web page: the picture painted into the page's canvas, keys
 // from the page's keydown events, the PC timer on the browser's time of day
 // and performance.now(), and the bell through WebAudio.
@@ -39,6 +33,9 @@ struct WatchFrom {
 // page is hidden or paused (by the watcher, or by the page while it holds a
 // game being played: the game takes no key meanwhile), and runs 1, 2, 4 or
 // 8 times as fast as the real time at the watcher's speed.
+//
+// While a recorded game is watched, idle() ends the run (see
+// runUntilWatchRequest) when the page asks to watch it again from a tick.
 //
 // idle() gives the time to the browser until the next tick (on the text
 // screen, where nothing moves, until the next change of its blink) or the
@@ -104,6 +101,11 @@ class WebDevice final : public Device {
   // Whether the canvas is behind the picture, or behind the blink in `phase`.
   bool paintPending(BlinkPhase phase) const;
   void paint(const Picture& picture, BlinkPhase phase);
+  // Only a key changes the text screen of a game played here.
+  bool keyAloneChangesPicture() const;
+  // Sleeps through the next few changes of the blink after `now`, which the
+  // page paints meanwhile, from the two frames of the painted picture.
+  void sleepBlinking(MonotonicClock::time_point now);
   // When the next tick of the playing time after `now` begins, in real
   // time, or the blink changes; nothing while the playing time stands still.
   std::optional<MonotonicClock::time_point> nextWakeUp(MonotonicClock::time_point now) const;
@@ -115,6 +117,7 @@ class WebDevice final : public Device {
   std::function<std::uint32_t()> gameTicks_;
 
   LiveInputs pressed_;
+  std::optional<std::uint32_t> handedOutAt_;  // the ticks of the latest input handed out
   GamepadKeys pad_;
   std::string toldWords_;
   struct PictureWords {
@@ -126,15 +129,27 @@ class WebDevice final : public Device {
   const Picture* picture_ = nullptr;
   std::optional<std::uint64_t> paintedGeneration_;
   BlinkPhase paintedPhase_ = BlinkPhase::Shown;
+  DisplayMode paintedMode_ = DisplayMode::Text;
   bool ended_ = false;
   // Rows [first, first + count) of a frame.
   struct RowSpan {
     int first = 0;
     int count = 0;
   };
+  // The rows of the canvas that painting `picture` in `phase` changes, into
+  // rowsToPaint_ (pairs of a first row and a count of rows): every row at the first paint,
+  // in a new mode or where a blink and a change come together; else those
+  // of the areas changed since the painted generation (Picture::changes),
+  // or where the painted generation's two blink phases differ. As the window
+  // draws only what changed.
+  void findRowsToPaint(const Picture& picture, BlinkPhase phase);
+  void addRowsToPaint(int first, int count);
+  std::vector<int> rowsToPaint_;
   // The rows where two frames of `width` pixels a row differ, from the first
   // such to the last.
   static RowSpan rowsThatDiffer(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width);
+  // Those of the two blink phases of `picture`.
+  RowSpan blinkRowsOf(const Picture& picture);
 
   // The canvas's bytes of the picture in each blink phase: a blink that
   // changes nothing else paints only the rows where the two differ.
@@ -147,6 +162,11 @@ class WebDevice final : public Device {
 
 // Until the page asks to watch the game again; the tick to watch it from.
 std::uint32_t awaitWatchRequest();
+
+// Runs `run`, a run of a watched game that ends in awaitWatchRequest(), and
+// answers the tick the page asks to watch the game from next: the one `run`
+// answers, or the one for which the page cut the run short.
+std::uint32_t runUntilWatchRequest(const std::function<std::uint32_t()>& run);
 
 // The key file the page's address names (play= or #game=), byte for byte as
 // the page read it, or why it cannot be had.

@@ -21,13 +21,17 @@
 //
 // Module.kestovan keeps what the page showed and took, for the page's tests
 // and for whoever looks: `paints`, the latest pictures painted ({tick, blink,
-// at_ms}), `keys`, the inputs the game took ({tick, kind, character,
-// scanCode}), `waits`, what the game waited for from when ({tick, wait}),
-// `words`, the words on the screen, `pictureWords`, the words that told the
-// picture, `bells`, the beeps sounded, `firstPicture_ms`, the moment of
-// the first picture since the page's navigation began, and `ended` ({how,
-// reason, summary}) once the program has ended.
+// at_ms, pixels}, pixels the count of those put into the canvas), `keys`,
+// the inputs the game took ({tick, kind, character, scanCode}), `waits`,
+// what the game waited for from when ({tick, wait}), `words`, the words on
+// the screen, `pictureWords`, the words that told the picture, `bells`, the
+// beeps sounded, `firstPicture_ms`, the moment of the first picture since
+// the page's navigation began, `ended` ({how, reason, summary}) once the
+// program has ended, and `memory()`, what the program holds now:
+// {heap_bytes, stack_bytes}, the bytes malloc has handed out and not had
+// back, and the depth of the C stack.
 mergeInto(LibraryManager.library, {
+  $kestovanWeb__deps: ['kestovan_web_heap_in_use', 'kestovan_web_stack_in_use'],
   $kestovanWeb: {
     keptPaints: 2048,
     // kestovan_web_key_down's modifier flags and what it answers
@@ -49,8 +53,12 @@ mergeInto(LibraryManager.library, {
 
     record: function () {
       if (!Module.kestovan) {
-        Module.kestovan = {paints: [], keys: [], waits: [], words: '', pictureWords: [], bells: 0, firstPicture_ms: null,
-                           ended: null};
+        Module.kestovan = {
+          paints: [], keys: [], waits: [], words: '', pictureWords: [], bells: 0, firstPicture_ms: null, ended: null,
+          memory: function () {
+            return {heap_bytes: _kestovan_web_heap_in_use(), stack_bytes: _kestovan_web_stack_in_use()};
+          },
+        };
       }
       return Module.kestovan;
     },
@@ -72,18 +80,36 @@ mergeInto(LibraryManager.library, {
     },
 
     // The device paints from a few frames that stay where they are: each is
-    // wrapped once, until the memory grows and moves them.
-    images: null,
+    // wrapped once, until the memory grows and moves them (and HEAPU8 with
+    // them).
+    images: [],
+    imagesOf: null,
     imageAt: function (rgba, width, height) {
-      if (!kestovanWeb.images) kestovanWeb.images = new Map();
-      const key = rgba + ' ' + width + ' ' + height;
-      let image = kestovanWeb.images.get(key);
-      if (!image || image.data.buffer !== HEAPU8.buffer) {
-        if (kestovanWeb.images.size > 8) kestovanWeb.images.clear();
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-        kestovanWeb.images.set(key, image);
+      if (kestovanWeb.imagesOf !== HEAPU8 || kestovanWeb.images.length > 8) {
+        kestovanWeb.images = [];
+        kestovanWeb.imagesOf = HEAPU8;
       }
-      return image;
+      const images = kestovanWeb.images;
+      for (let i = 0; i < images.length; ++i) {
+        if (images[i].rgba === rgba && images[i].width === width && images[i].height === height) return images[i].data;
+      }
+      const data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+      images.push({rgba: rgba, width: width, height: height, data: data});
+      return data;
+    },
+
+    putRows: function (image, width, first, count) {
+      if (count > 0) kestovanWeb.context2d.putImageData(image, 0, 0, 0, first, width, count);
+    },
+
+    // A picture painted at `tick`, `pixels` of it put into the canvas.
+    told: function (tick, blinkShown, pixels) {
+      const record = kestovanWeb.record();
+      const now = performance.now();
+      if (record.firstPicture_ms === null) record.firstPicture_ms = now;
+      record.paints.push({tick: tick, blink: blinkShown ? 'shown' : 'hidden', at_ms: now, pixels: pixels});
+      if (record.paints.length > kestovanWeb.keptPaints) record.paints.shift();
+      if (Module.onKestovanPainted) Module.onKestovanPainted(tick);
     },
 
     onVisibilityChange: function () {
@@ -91,8 +117,8 @@ mergeInto(LibraryManager.library, {
       kestovanWeb.wake();
     },
 
+    // The key is pressed before the program wakes, so that it finds it.
     onKeyDown: function (event) {
-      kestovanWeb.wake();
       const flags = kestovanWeb.flags;
       const held = (event.shiftKey ? flags.shift : 0) | (event.ctrlKey ? flags.ctrl : 0) |
                    (event.altKey ? flags.alt : 0) | (event.metaKey ? flags.meta : 0) |
@@ -101,6 +127,7 @@ mergeInto(LibraryManager.library, {
       const stack = stackSave();
       const handling = _kestovan_web_key_down(allocateUTF8OnStack(event.code), allocateUTF8OnStack(event.key), held);
       stackRestore(stack);
+      kestovanWeb.wake();
       if (handling === kestovanWeb.handling.leaveToTheBrowser) return;
       event.preventDefault();
       if (handling === kestovanWeb.handling.keepAndToggleFullScreen && Module.toggleFullScreen) {
@@ -144,8 +171,8 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // Until `milliseconds` have passed or the page wakes the program (a key,
-  // a control, the page shown or hidden).
+  // Until `milliseconds` have passed or the page wakes the program (a key, a
+  // control, the page shown or hidden).
   kestovan_web_sleep__deps: ['$kestovanWeb'],
   kestovan_web_sleep: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -159,6 +186,38 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Until the page wakes the program or the blink has changed `blinks`
+  // times, the first in `blinkIn_ms`, then every `blinkEvery_ms`; at the
+  // changes before, the rows [firstRow, firstRow + rows) of the other phase's
+  // frame (`shown` or `hidden`) are put into the canvas and told as a
+  // picture at `tick`. Answers the phase put last, 1 shown and 0 hidden.
+  kestovan_web_sleep_blinking__deps: ['$kestovanWeb'],
+  kestovan_web_sleep_blinking: function (shown, hidden, width, height, firstRow, rows, blinkShown, tick, blinkIn_ms,
+                                         blinkEvery_ms, blinks) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const frames = [kestovanWeb.imageAt(hidden, width, height), kestovanWeb.imageAt(shown, width, height)];
+      const firstChange_ms = performance.now() + blinkIn_ms;
+      let phase = blinkShown;
+      let blinked = 0;
+      let timer = 0;
+      const done = function () {
+        clearTimeout(timer);
+        kestovanWeb.sleeper = null;
+        wakeUp(phase);
+      };
+      const blink = function () {
+        blinked += 1;
+        if (blinked === blinks) return done();
+        phase = 1 - phase;
+        kestovanWeb.putRows(frames[phase], width, firstRow, rows);
+        kestovanWeb.told(tick, phase, width * rows);
+        timer = setTimeout(blink, Math.ceil(firstChange_ms + blinked * blinkEvery_ms - performance.now()));
+      };
+      timer = setTimeout(blink, Math.ceil(blinkIn_ms));
+      kestovanWeb.sleeper = done;
+    });
+  },
+
   kestovan_web_stop__deps: ['$kestovanWeb'],
   kestovan_web_stop: function () {
     delete Module.kestovanPress;
@@ -168,28 +227,25 @@ mergeInto(LibraryManager.library, {
   },
 
   kestovan_web_paint__deps: ['$kestovanWeb'],
-  kestovan_web_paint: function (rgba, width, height, firstRow, rows, tick, blinkShown) {
+  kestovan_web_paint: function (rgba, width, height, rows, spans, tick, blinkShown) {
     const canvas = Module.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      firstRow = 0;
-      rows = height;
     }
     // Desynchronized: a picture put into the canvas reaches the screen
     // without a frame of the whole page (style, layout, paint, commit), which
     // is most of what a blink would cost the browser.
     if (!kestovanWeb.context2d) kestovanWeb.context2d = canvas.getContext('2d', {alpha: false, desynchronized: true});
-    if (rows > 0) {
-      kestovanWeb.context2d.putImageData(kestovanWeb.imageAt(rgba, width, height), 0, 0, 0, firstRow, width, rows);
+    const image = kestovanWeb.imageAt(rgba, width, height);
+    let pixels = 0;
+    for (let span = 0; span < spans; ++span) {
+      const first = HEAP32[(rows >> 2) + 2 * span];
+      const count = HEAP32[(rows >> 2) + 2 * span + 1];
+      kestovanWeb.putRows(image, width, first, count);
+      pixels += width * count;
     }
-
-    const record = kestovanWeb.record();
-    const now = performance.now();
-    if (record.firstPicture_ms === null) record.firstPicture_ms = now;
-    record.paints.push({tick: tick, blink: blinkShown ? 'shown' : 'hidden', at_ms: now});
-    if (record.paints.length > kestovanWeb.keptPaints) record.paints.shift();
-    if (Module.onKestovanPainted) Module.onKestovanPainted(tick);
+    kestovanWeb.told(tick, blinkShown, pixels);
   },
 
   kestovan_web_took_input__deps: ['$kestovanWeb'],

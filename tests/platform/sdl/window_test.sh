@@ -162,6 +162,9 @@ title_is() {
   for _ in $(seq 300); do [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0; sleep 0.1; done
   return 1
 }
+title_tells_a_screenshot() {
+  case $(xdotool getwindowname "$window") in "KESTOVAN - screenshot "*) ;; *) return 1 ;; esac
+}
 title_is "KESTOVAN - screenshot saved as $raw" || fail "the title is \"$(xdotool getwindowname "$window")\""
 title_is KESTOVAN || fail "the title keeps \"$(xdotool getwindowname "$window")\""
 
@@ -366,21 +369,36 @@ wait_until 30 "the window was not kept" grep -qx 'fullscreen = no' "$settings"
 grep -qx '# mine' "$settings" && grep -qx 'volume = 11' "$settings" ||
   fail "the player's own lines were not kept: $(cat "$settings")"
 # A window made smaller than the smallest (nothing stops it without a window
-# manager) keeps no size that a later start would refuse.
+# manager) keeps no size that a later start would refuse. PrintScreen after
+# the resize, told in the title, marks when the game has taken the resize;
+# the title given back some seconds later, when the size has long stood.
 x windowsize "$window" 200 100
-sleep 1.5
+x key Print
+wait_until 30 "PrintScreen after the resize was not told in the title" title_tells_a_screenshot
+title_is KESTOVAN || fail "the title keeps \"$(xdotool getwindowname "$window")\""
 grep -qx 'window = 900x700' "$settings" || fail "the window's size below the smallest was kept: $(cat "$settings")"
 "$close" "$window"
 await_end 10
 
-# A storm of Alt+Enter: the file is written once it stands, and a close
-# request waiting behind the storm ends the program at once.
+# A storm of Alt+Enter: the choice stands anew at each press, so that the
+# file is written only half a second after the last (or at the close).
+# PrintScreen after the storm, told in the title, marks when the game has
+# taken every press, and any write that followed one at once; a write by
+# then must have come half a second after the storm began, by the file's own
+# time (whose clock runs up to a few milliseconds behind). Then a second
+# storm, and a close request waiting behind it ends the program at once.
 start_game storm --mute
-sleep 1  # for what the window's opening tells
 settings_inode=$(stat -c %i "$settings")
+storm_began_ns=$(date +%s%N)
 xdotool key --delay 0 --repeat 100 alt+Return
-sleep 0.2
-[ "$(stat -c %i "$settings")" = "$settings_inode" ] || fail "Alt+Enter rewrote the settings before the choice stood"
+x key Print
+wait_until 30 "PrintScreen after 100 presses of Alt+Enter was not told in the title" title_tells_a_screenshot
+if [ "$(stat -c %i "$settings")" != "$settings_inode" ]; then
+  written_ns=$(stat -c %.9Y "$settings" | tr -d .)
+  [ $((written_ns - storm_began_ns)) -ge 450000000 ] ||
+    fail "Alt+Enter rewrote the settings $(((written_ns - storm_began_ns) / 1000000)) ms into the storm, before it stood"
+fi
+xdotool key --delay 0 --repeat 100 alt+Return
 storm_ns=$(date +%s%N)
 "$close" "$window"
 await_end 10

@@ -1,12 +1,15 @@
-// Chromium and a page folder served on 127.0.0.1, for the page's
-// tests and its measuring script (bench/web_figures.mjs), and the page's
-// pictures against the headless game's.
+// Chromium and a page folder served on 127.0.0.1 (by Python's http.server,
+// as web.sh serves it, or by node's, answering some addresses itself), for
+// the page's tests and its measuring script (bench/web_figures.mjs), and the
+// page's pictures against the headless game's.
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
@@ -23,6 +26,42 @@ export function serve(folder) {
       if (served) resolve({server, address: `http://${served[1]}/`});
     });
   });
+}
+
+const contentTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.gz': 'application/gzip',
+                      '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
+// What a compressing server compresses: text, as a web server does by default.
+const compressedTypes = new Set(['text/html', 'text/javascript', 'text/css', 'application/manifest+json']);
+
+// Serves `folder` with node's own server on a free port of 127.0.0.1, each
+// file as it is (or gzip'd on the way, where `compressing` and the browser
+// takes it so) and never from the browser's cache, a folder by its
+// index.html; `answers` ({path: (request, response) => ...}) answer the
+// addresses they name themselves. Resolves to the server and its address
+// (without a slash at its end).
+export async function serveWith(folder, answers = {}, {compressing = false} = {}) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://here');
+    if (answers[url.pathname]) return answers[url.pathname](request, response);
+    let file = path.join(folder, decodeURIComponent(url.pathname));
+    if (file.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404, 'File not found');
+        return response.end();
+      }
+      const type = contentTypes[path.extname(file)] ?? 'text/plain';
+      const headers = {'Content-Type': type, 'Cache-Control': 'no-cache'};
+      if (compressing && compressedTypes.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        headers['Content-Encoding'] = 'gzip';
+        bytes = zlib.gzipSync(bytes);
+      }
+      response.writeHead(200, headers);
+      response.end(bytes);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, address: `http://127.0.0.1:${server.address().port}`};
 }
 
 // The browser: KESTOVAN_CHROMIUM when it is set, else the first chromium

@@ -12,14 +12,13 @@
 import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {promisify} from 'node:util';
 import zlib from 'node:zlib';
 
-import {launch} from './browser.mjs';
+import {launch, serveWith} from './browser.mjs';
 
 const [pageFolder, pageCompare, kestovanReplay] = process.argv.slice(2);
 const run = promisify(execFile);
@@ -38,17 +37,14 @@ let page;
 // What the server did with the large key files.
 const largeFiles = {announcedBodyBytes: 0, streamedBytes: 0, streamClosed: false};
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-               '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
-
 // Over 1 MiB announced by Content-Length, and no body sent at all.
-function announceHuge(response) {
+function announceHuge(request, response) {
   response.writeHead(200, {'Content-Type': 'text/plain', 'Content-Length': String(300 * mebibyte)});
   response.flushHeaders();
 }
 
 // Key lines without end and without a length, until the page lets go.
-function streamEndless(response) {
+function streamEndless(request, response) {
   response.writeHead(200, {'Content-Type': 'text/plain'});
   const chunk = Buffer.from('1 Space\n'.repeat(8192));
   const more = () => {
@@ -60,22 +56,6 @@ function streamEndless(response) {
   };
   response.on('close', () => { largeFiles.streamClosed = true; });
   more();
-}
-
-function serveFile(request, response) {
-  const url = new URL(request.url, 'http://here');
-  if (url.pathname === `${subFolder}huge.keys`) return announceHuge(response);
-  if (url.pathname === `${subFolder}endless.keys`) return streamEndless(response);
-  let file = path.join(served, decodeURIComponent(url.pathname));
-  if (file.endsWith('/')) file = path.join(file, 'index.html');
-  fs.readFile(file, (error, bytes) => {
-    if (error) {
-      response.writeHead(404, 'File not found');
-      return response.end();
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'text/plain', 'Cache-Control': 'no-cache'});
-    response.end(bytes);
-  });
 }
 
 const pageFile = (name) => path.join(served, subFolder, name);
@@ -142,9 +122,8 @@ before(async () => {
   fs.writeFileSync(pageFile('large.keys'),
                    `start 12:00:00.00\n1 Space\n3 2\n30 "${'a'.repeat(300000)}"\n#${'.'.repeat(mebibyte - 300100)}\n`);
   assert.ok(fs.statSync(pageFile('large.keys')).size <= mebibyte);
-  server = http.createServer(serveFile);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  address = `http://127.0.0.1:${server.address().port}`;
+  ({server, address} = await serveWith(served, {[`${subFolder}huge.keys`]: announceHuge,
+                                                [`${subFolder}endless.keys`]: streamEndless}));
   browser = await launch(path.join(work, 'profile'));
   page = await browser.newPage();
   await page.setViewport(desktop);
@@ -510,8 +489,8 @@ const refused = [
   ['#game= of a key file with a NUL byte', `index.html#game=${zlib.deflateRawSync(Buffer.from('1 Space\n3 \0\n'))
                                                               .toString('base64url')}`,
    async () => `the shared game${await replayRefusal(Buffer.from('1 Space\n3 \0\n'))}`],
-  ['play= of the program itself', 'index.html?play=kestovan.wasm', async () =>
-    `kestovan.wasm${await replayRefusal(fs.readFileSync(path.join(pageFolder, 'kestovan.wasm')).subarray(0, 64))}`],
+  ['play= of the program itself', 'index.html?play=kestovan.wasm.gz', async () =>
+    `kestovan.wasm.gz${await replayRefusal(fs.readFileSync(path.join(pageFolder, 'kestovan.wasm.gz')).subarray(0, 64))}`],
   ['play= over 1 MiB by its length', 'index.html?play=huge.keys',
    async () => 'cannot read huge.keys: it is larger than a key file can be (1 MiB)'],
   ['play= over 1 MiB as it streams', 'index.html?play=endless.keys',

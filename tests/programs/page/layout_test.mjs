@@ -79,7 +79,7 @@ function lookAtTheLayout() {
     window.look();
     requestAnimationFrame(everyFrame);
   };
-  document.addEventListener('DOMContentLoaded', () => {
+  document.addEventListener('kestovan-scripts-run', () => {
     const told = Module.onKestovanWaiting;
     Module.onKestovanWaiting = (wait) => {
       told(wait);

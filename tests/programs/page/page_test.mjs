@@ -130,6 +130,13 @@ test('the fire command, its bell and the rock\'s flight are the headless game\'s
     await sleep(150);
     await expectHeadlessPicture('the rock in flight');
   }
+  // Those pictures were painted only where their rows changed, as the
+  // window draws them.
+  const fired = await page.evaluate(() => Module.kestovan.keys.at(-1).tick);
+  const flight = await page.evaluate((from) => Module.kestovan.paints.filter((p) => p.tick > from), fired);
+  assert.ok(flight.length >= 5, `${flight.length} pictures of the flight`);
+  const whole = 320 * 200;
+  assert.deepEqual(flight.filter((p) => !(p.pixels < whole / 4)), [], 'pictures painted whole');
 });
 
 test('Esc ends the game, and the page says so and offers to play again', async () => {

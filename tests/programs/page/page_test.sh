@@ -1,8 +1,9 @@
 #!/bin/sh
 # A test of the web page in Chromium (page_test.mjs, any_hands_test.mjs,
-# layout_test.mjs, finished_page_test.mjs).
+# layout_test.mjs, finished_page_test.mjs, delivery_test.mjs, web_sh_test.mjs),
+# given its own arguments.
 #
-#   page_test.sh TEST PAGE_FOLDER [TOOL...]
+#   page_test.sh TEST ARGUMENTS...
 #
 # Exits 77 (skipped) when Chromium, node or python3 is missing, or before
 # `npm ci` in this folder has installed puppeteer-core.

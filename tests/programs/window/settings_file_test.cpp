@@ -34,6 +34,17 @@ std::string contentsOf(const std::filesystem::path& file) {
 
 void writeFile(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
+// Whether a descriptor of this program other than `mine` has `file` open.
+bool openedBesides(const std::filesystem::path& file, int mine) {
+  const std::filesystem::path wanted = std::filesystem::canonical(file);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path opened = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && opened == wanted && entry.path().filename() != std::to_string(mine)) return true;
+  }
+  return false;
+}
+
 class SettingsFileTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return folder.path() / "kestovan.conf"; }
@@ -228,7 +239,12 @@ TEST_F(SettingsFileTest, AChangeWaitsForTheOneBeforeAndKeepsIt) {
   std::thread resizing([this] {
     writeSettingsFile(file(), {std::nullopt, sdl::Size{640, 480}, std::nullopt, std::nullopt}, problems);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The change waits once it has opened the lock.
+  const auto givenUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!openedBesides(file().string() + ".lock", lock) && std::chrono::steady_clock::now() < givenUpAt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(openedBesides(file().string() + ".lock", lock)) << "the change did not open the lock";
   EXPECT_EQ(contentsOf(file()), "bell = on\n");
   writeFile(file(), "bell = off\n");  // the other window's change
   ::close(lock);

@@ -74,9 +74,10 @@ play() {
 
 # Each sentence a line of the file, and the module makes a line of each
 # sentence of a message. These come with a second or more before the picture
-# moves on, so nothing cuts them short.
+# moves on, so nothing cuts them short. The last is waited for 30 s at most,
+# as the window tests wait, for a loaded machine.
 heard() {
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     grep -qx 'you win' "$said" 2> /dev/null && break
     sleep 0.1
   done
