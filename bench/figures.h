@@ -16,10 +16,13 @@
 
 namespace kestovan::bench {
 
-// A figure and the benchmark it is held against, by their names.
+// A figure and the benchmark it is held against, by their names, with what
+// the reference does in a few words and the ratio aimed at, if any.
 struct Comparison {
   std::string figure;
   std::string reference;
+  std::string referenceDoes;
+  double goal = 0;  // at most this many times the reference; 0 for none
 };
 
 // The replays count their game's timer ticks in this counter: their figures
@@ -43,17 +46,23 @@ class FigureReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // The comparisons whose both sides ran, one a line.
+  // The comparisons whose both sides ran, one a line, then what each
+  // reference does.
   void printComparisons() const {
-    std::printf("\n%-44s %12s   %-30s %12s %8s\n", "figure", "time", "reference", "time", "ratio");
+    std::printf("\n%-44s %12s   %-30s %12s %8s %6s\n", "figure", "time", "reference", "time", "ratio", "goal");
+    std::map<std::string, std::string> references;
     for (const Comparison& comparison : comparisons_) {
       const auto figure = measured_.find(comparison.figure);
       const auto reference = measured_.find(comparison.reference);
       if (figure == measured_.end() || reference == measured_.end()) continue;
-      std::printf("%-44s %12s   %-30s %12s %8.2f\n", comparison.figure.c_str(), shown(figure->second.seconds).c_str(),
-                  comparison.reference.c_str(), shown(reference->second.seconds).c_str(),
-                  figure->second.seconds / reference->second.seconds);
+      const double ratio = figure->second.seconds / reference->second.seconds;
+      std::printf("%-44s %12s   %-30s %12s %8.2f %6s\n", comparison.figure.c_str(),
+                  shown(figure->second.seconds).c_str(), comparison.reference.c_str(),
+                  shown(reference->second.seconds).c_str(), ratio, goalOf(comparison, ratio).c_str());
+      references[comparison.reference] = comparison.referenceDoes;
     }
+    if (!references.empty()) std::printf("\n%-30s %s\n", "reference", "what it does");
+    for (const auto& [reference, does] : references) std::printf("%-30s %s\n", reference.c_str(), does.c_str());
     printPaces();
   }
 
@@ -74,6 +83,14 @@ class FigureReporter : public benchmark::ConsoleReporter {
       std::printf("%-44s %8.0f %9.2f us %16.0f\n", name.c_str(), measured.ticks,
                   measured.seconds / measured.ticks * 1e6, measured.ticks / kTicksPerSecond / measured.seconds);
     }
+  }
+
+  // "<= N" where the ratio meets its goal, "> N" where it does not.
+  static std::string goalOf(const Comparison& comparison, double ratio) {
+    if (comparison.goal <= 0) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%g", ratio <= comparison.goal ? "<=" : "> ", comparison.goal);
+    return text;
   }
 
   // The benchmark's name, without the "/manual_time" that a benchmark timed

@@ -1,17 +1,31 @@
-// The least an SDL program does to show a 320 x 200 picture in a window of a
-// given size at the PC timer's rate: the yardstick of window_cpu.sh.
+// The least an SDL program does for what window_cpu.sh holds the game's
+// window against, in a window of a given size:
 //
 //   minimal_presenter WIDTH HEIGHT
+//     the bare presenter: at the PC timer's rate it changes a pixel of a
+//     320 x 200 picture, uploads it, stretches it over the whole window
+//     through a renderer and presents;
+//   minimal_presenter WIDTH HEIGHT --rectangles LOG
+//     the same rectangles: it pushes exactly the rectangles of the window's
+//     surface that LOG lists, at the moments it lists them, each filled
+//     anew, over and over (LOG: a line a present, its moment in nanoseconds
+//     from the start, then x y width height of each rectangle, none for the
+//     whole window, as present_counter.cpp logs them);
+//   minimal_presenter WIDTH HEIGHT --nothing
+//     wakes at the PC timer's rate, takes its events and pushes nothing.
 //
-// Each tick it changes a few pixels, uploads the picture, stretches it over
-// the window and presents, sleeping in between; it ends when its window is
-// closed.
+// Each sleeps until its next moment and ends when its window is closed.
 #include <SDL.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/screen/timer_ticks.h"
 
@@ -24,6 +38,11 @@ using kestovan::kTicksPerSecond;
 
 using Clock = std::chrono::steady_clock;
 
+int fail(const char* what) {
+  std::fprintf(stderr, "minimal_presenter: %s: %s\n", what, SDL_GetError());
+  return 1;
+}
+
 bool pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -32,47 +51,109 @@ bool pumpEvents() {
   return true;
 }
 
-}  // namespace
+// Sleeps until `moment`, taking events meanwhile; false once the window is
+// closed.
+bool sleepUntil(Clock::time_point moment) {
+  while (Clock::now() < moment) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now());
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+    if (!pumpEvents()) return false;
+  }
+  return pumpEvents();
+}
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: minimal_presenter WIDTH HEIGHT\n");
-    return 2;
-  }
-  const int width = std::atoi(argv[1]);
-  const int height = std::atoi(argv[2]);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "minimal_presenter: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_Window* window = SDL_CreateWindow("minimal presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                        height, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window == nullptr
-                               ? nullptr
-                               : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+Clock::duration ticks(std::size_t count) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(count) / kTicksPerSecond));
+}
+
+int presentWholeWindow(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   SDL_Texture* texture = renderer == nullptr
                              ? nullptr
                              : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                  kPictureWidth, kPictureHeight);
-  if (texture == nullptr) {
-    std::fprintf(stderr, "minimal_presenter: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (texture == nullptr) return fail("cannot present");
   static std::array<Uint32, kPixelCount> pixels{};
   const auto start = Clock::now();
-  for (std::size_t tick = 1; pumpEvents(); ++tick) {
+  for (std::size_t tick = 1;; ++tick) {
     pixels[tick * 7919 % kPixelCount] ^= 0xFFFFFF;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kPictureWidth * 4);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    const auto next = start + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(static_cast<double>(tick) / kTicksPerSecond));
-    while (Clock::now() < next) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
-      if (!pumpEvents()) return 0;
+    if (!sleepUntil(start + ticks(tick))) return 0;
+  }
+}
+
+int wakeOnly() {
+  const auto start = Clock::now();
+  for (std::size_t tick = 1;; ++tick) {
+    if (!sleepUntil(start + ticks(tick))) return 0;
+  }
+}
+
+struct Present {
+  Clock::duration at{};  // from the start
+  std::vector<SDL_Rect> rectangles;
+};
+
+// The presents of the log, the whole window where a present lists no
+// rectangle.
+std::vector<Present> presentsOf(const char* log, int width, int height) {
+  std::vector<Present> presents;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    long long ns = 0;
+    if (!(words >> ns)) continue;
+    Present present{std::chrono::nanoseconds(ns), {}};
+    for (SDL_Rect rectangle{}; words >> rectangle.x >> rectangle.y >> rectangle.w >> rectangle.h;) {
+      present.rectangles.push_back(rectangle);
+    }
+    if (present.rectangles.empty()) present.rectangles.push_back({0, 0, width, height});
+    presents.push_back(present);
+  }
+  return presents;
+}
+
+int pushRectangles(SDL_Window* window, const char* log, int width, int height) {
+  const std::vector<Present> presents = presentsOf(log, width, height);
+  if (presents.empty()) {
+    std::fprintf(stderr, "minimal_presenter: %s lists no presents\n", log);
+    return 2;
+  }
+  // The log over again, a tick after its last present.
+  const Clock::duration period = presents.back().at + ticks(1);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return fail("cannot draw in the window");
+  Uint32 colour = 0;
+  for (auto round = Clock::now();; round += period) {
+    for (const Present& present : presents) {
+      if (!sleepUntil(round + present.at)) return 0;
+      colour ^= 0x00FFFFFF;
+      for (const SDL_Rect& rectangle : present.rectangles) SDL_FillRect(surface, &rectangle, colour);
+      SDL_UpdateWindowSurfaceRects(window, present.rectangles.data(), static_cast<int>(present.rectangles.size()));
     }
   }
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 3 ? argv[3] : "";
+  const bool known = (argc == 3) || (argc == 4 && mode == "--nothing") || (argc == 5 && mode == "--rectangles");
+  if (!known) {
+    std::fprintf(stderr, "usage: minimal_presenter WIDTH HEIGHT [--rectangles LOG | --nothing]\n");
+    return 2;
+  }
+  const int width = std::atoi(argv[1]);
+  const int height = std::atoi(argv[2]);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL");
+  SDL_Window* window = SDL_CreateWindow("minimal presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr) return fail("cannot open the window");
+  if (mode == "--nothing") return wakeOnly();
+  if (mode == "--rectangles") return pushRectangles(window, argv[4], width, height);
+  return presentWholeWindow(window);
 }

@@ -1,7 +1,10 @@
 // Preloaded into an SDL program (LD_PRELOAD), writes the time of every
 // present (SDL_RenderPresent, or an update of the window's own surface), in
 // nanoseconds of the system clock, one a line, to the file that
-// KESTOVAN_PRESENT_LOG names: window_cpu.sh counts frames with it.
+// KESTOVAN_PRESENT_LOG names, followed by x y width height of each rectangle
+// of the window's surface it sends (none for the whole window):
+// window_cpu.sh counts frames with it, and has minimal_presenter send the
+// same rectangles.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -19,10 +22,14 @@ std::FILE* presentLog() {
   return log;
 }
 
-void logPresent() {
+void logPresent(const SDL_Rect* rectangles = nullptr, int count = 0) {
   if (std::FILE* log = presentLog()) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(log, "%lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fprintf(log, "%lld", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    for (int i = 0; i < count; ++i) {
+      std::fprintf(log, " %d %d %d %d", rectangles[i].x, rectangles[i].y, rectangles[i].w, rectangles[i].h);
+    }
+    std::fputc('\n', log);
     std::fflush(log);
   }
 }
@@ -50,6 +57,6 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
 extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
   static const auto update = real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
   const int result = update(window, rects, count);
-  logPresent();
+  logPresent(rects, count);
   return result;
 }

@@ -1,8 +1,10 @@
 // How fast the replay recorder runs whole games. In the process: a lost game
 // with no shot (a few hundred frames, the castle's explosion and the melting
-// ending), bare and with its trace, and each golden game. As a whole
-// process: kestovan-replay on each golden game, beside /bin/true and a
-// program that links everything kestovan-replay links and does nothing.
+// ending), bare and with its trace; each golden game, bare and with its GIF;
+// a day's wait at the menu, bare and with its GIF; a PNG frame of the text
+// screen beside one of the battlefield. As a whole process: kestovan-replay
+// on each golden game, beside /bin/true and a program that links everything
+// kestovan-replay links and does nothing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,8 +17,12 @@
 #include <vector>
 
 #include "bench/figures.h"
+#include "game/program.h"
+#include "platform/files/output_file.h"
+#include "platform/headless/headless_device.h"
 #include "platform/recording/key_file.h"
 #include "platform/recording/time_of_day.h"
+#include "programs/replay/picture_png.h"
 #include "programs/replay/replay.h"
 
 extern char** environ;
@@ -53,6 +59,68 @@ void lostGameWithTrace(benchmark::State& state) {
 
 BENCHMARK(lostGameBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(lostGameWithTrace)->Unit(benchmark::kMillisecond);
+
+// The GIF of a run, written where it costs no more than its making.
+ReplaySettings withGif(ReplaySettings settings) {
+  settings.gifPath = "/dev/null";
+  return settings;
+}
+
+// --- A day's wait at the menu ---
+
+// The title's key, `ticks` at the menu, then the game and Esc soon after.
+ReplaySettings menuWait(std::uint32_t ticks) {
+  ReplaySettings settings;
+  settings.keys = std::get<KeySchedule>(parseKeySchedule("1 Enter\n" + std::to_string(1 + ticks) + " 2\n" +
+                                                         std::to_string(40 + ticks) + " Esc\n"))
+                      .inputs;
+  return settings;
+}
+
+// A day, as long as a key file goes.
+constexpr std::uint32_t kMenuDay = kTicksPerDay - 40;
+constexpr std::uint32_t kMenuMoment = 1;
+
+void menuDayBare(benchmark::State& state) { replayInProcess(state, menuWait(kMenuDay)); }
+void menuDayWithGif(benchmark::State& state) { replayInProcess(state, withGif(menuWait(kMenuDay))); }
+void menuMomentWithGif(benchmark::State& state) { replayInProcess(state, withGif(menuWait(kMenuMoment))); }
+
+BENCHMARK(menuDayBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(menuDayWithGif)->Unit(benchmark::kMillisecond);
+BENCHMARK(menuMomentWithGif)->Unit(benchmark::kMillisecond);
+
+// --- A frame's PNG ---
+
+// The picture at the end of tick `tick` of the run with `keys`.
+Picture pictureAt(std::string_view keys, std::uint32_t tick) {
+  HeadlessDevice device(ticksAtTimeOfDay(kNoonCentiseconds), std::get<KeySchedule>(parseKeySchedule(keys)).inputs);
+  Picture picture;
+  device.onTickEnd = [&](std::uint32_t elapsedTicks, const Picture& shown) {
+    if (elapsedTicks == tick) picture = shown;
+  };
+  device.setTickLimit(tick);
+  try {
+    runKestovan(device);
+  } catch (const TickLimitReached&) {
+  }
+  return picture;
+}
+
+// The frame written to /dev/null, a new picture each time.
+void writeFrame(benchmark::State& state, Picture picture) {
+  PicturePngWriter writer;
+  OutputFile out("/dev/null");
+  for (auto _ : state) {
+    ++picture.generation;
+    writer.write(out, picture);
+  }
+}
+
+void pngTextFrame(benchmark::State& state) { writeFrame(state, pictureAt("1 Enter\n5 1\n", 10)); }
+void pngGraphicsFrame(benchmark::State& state) { writeFrame(state, pictureAt("1 Enter\n5 2\n", 40)); }
+
+BENCHMARK(pngTextFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pngGraphicsFrame)->Unit(benchmark::kMicrosecond);
 
 // --- The golden games ---
 
@@ -122,6 +190,9 @@ void registerGoldenGames() {
     benchmark::RegisterBenchmark(("inProcess/" + game.name).c_str(), [settings](benchmark::State& state) {
       replayInProcess(state, settings);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("gif/" + game.name).c_str(), [settings](benchmark::State& state) {
+      replayInProcess(state, withGif(settings));
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         ("process/" + game.name).c_str(),
         [game, result](benchmark::State& state) {
@@ -143,10 +214,17 @@ void registerGoldenGames() {
 std::vector<bench::Comparison> comparisons() {
   std::vector<bench::Comparison> against;
   for (const GoldenGame& game : goldenGames()) {
-    against.push_back({"process/" + game.name, "process/bin-true"});
-    against.push_back({"process/" + game.name, "process/linked-nothing"});
+    against.push_back({"gif/" + game.name, "inProcess/" + game.name, "the same replay without the GIF", 20});
   }
-  against.push_back({"process/linked-nothing", "process/bin-true"});
+  against.push_back({"menuDayWithGif", "menuDayBare", "the same day's wait without the GIF", 2});
+  against.push_back({"menuDayWithGif", "menuMomentWithGif", "the same game leaving the menu at once, with its GIF"});
+  against.push_back({"pngTextFrame", "pngGraphicsFrame", "a PNG of the battlefield, 320 x 200", 2});
+  for (const GoldenGame& game : goldenGames()) {
+    against.push_back({"process/" + game.name, "process/bin-true", "/bin/true, started and waited for"});
+    against.push_back(
+        {"process/" + game.name, "process/linked-nothing", "links all kestovan-replay links, does nothing"});
+  }
+  against.push_back({"process/linked-nothing", "process/bin-true", "/bin/true, started and waited for"});
   return against;
 }
 

@@ -225,11 +225,12 @@ BENCHMARK(printFloor40);
 }  // namespace kestovan
 
 int main(int argc, char** argv) {
-  return kestovan::bench::runWithComparisons(argc, argv,
-                                             {
-                                                 {"explosionFrame", "explosionFloor"},
-                                                 {"explosionFrame", "explosionAsPixels"},
-                                                 {"captureAndPlace49", "copyFloor49"},
-                                                 {"printText40", "printFloor40"},
-                                             });
+  return kestovan::bench::runWithComparisons(
+      argc, argv,
+      {
+          {"explosionFrame", "explosionFloor", "stores the frame's pixels from a list of their offsets"},
+          {"explosionFrame", "explosionAsPixels", "sets the frame's pixels one by one with setPixel"},
+          {"captureAndPlace49", "copyFloor49", "copies the 49 rows out and back one lower with memcpy"},
+          {"printText40", "printFloor40", "copies 40 cells of a glyph made once with memcpy"},
+      });
 }

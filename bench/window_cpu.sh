@@ -1,17 +1,24 @@
 #!/bin/sh
-# The game window's CPU use, memory and start under Xvfb, beside a minimal
-# SDL program that presents a picture of the same size at the same rate
-# through SDL's software renderer, as SDL draws on a display without a
-# graphics card.
+# The game window's CPU use, memory and start under Xvfb, beside minimal SDL
+# programs in a window of the same size (bench/minimal_presenter.cpp): one
+# that pushes exactly the rectangles the game pushed at the battlefield, at
+# the same moments; one that only wakes at the PC timer's rate; and the bare
+# presenter, which presents the whole window at that rate through SDL's
+# software renderer, as SDL draws on a display without a graphics card.
 #
 #   bench/window_cpu.sh [BUILD_DIR]     (default: build)
 #
-# Reports, each beside the minimal presenter's and as a ratio to it: the CPU
-# time per second at the battlefield (all threads, user and system), the
-# resident memory and threads there, and the median time from exec to the
-# first picture. Then the game's CPU while the menu waits and its presents a
-# second with those that came too early for the timer's ticks (a tick that
-# changes nothing presents nothing). Needs Xvfb and xdotool.
+# Reports the CPU time per second at the battlefield (all threads, user and
+# system) of the program and of the X server, which does the more work the
+# more pixels it is sent, and both together beside each yardstick's; the
+# resident memory and threads there and the median time from exec to the
+# first picture beside the bare presenter's. Then the game's CPU while the
+# menu waits and its presents a second with those that came too early for
+# the timer's ticks (a tick that changes nothing presents nothing). Needs
+# Xvfb and xdotool. The machine's other work moves the figures: each game's
+# run is followed at once by the yardsticks that do its job, and pinned to
+# two cores (taskset -c 2,3 bench/window_cpu.sh) the programs and the X
+# server run where nothing else does.
 set -eu
 
 build=${1:-build}
@@ -83,13 +90,15 @@ stop() {
   pid=
 }
 
-# measure SECONDS: the CPU nanoseconds of $pid over that time; the window's start and
-# end in $from_ns and $to_ns.
+# measure SECONDS: the CPU nanoseconds of $pid and of the X server over that
+# time in $used and $x_used; the window's start and end in $from_ns and $to_ns.
 measure() {
   from_ns=$(now_ns)
   before=$(cpu_ns "$pid")
+  x_before=$(cpu_ns "$xvfb_pid")
   sleep "$1"
   used=$(($(cpu_ns "$pid") - before))
+  x_used=$(($(cpu_ns "$xvfb_pid") - x_before))
   to_ns=$(now_ns)
 }
 
@@ -110,7 +119,7 @@ first_picture_ms() {
       echo "window_cpu.sh: $* showed no picture within 10 s: $(cat "$work/$program$attempt.err")" >&2
       exit 1
     }
-    first_ns=$(head -n 1 "$work/$program$attempt.presents")
+    first_ns=$(head -n 1 "$work/$program$attempt.presents" | cut -d " " -f 1)
     echo $(((first_ns - started_ns) / 1000)) >> "$work/$program.starts"
     stop
   done
@@ -125,8 +134,34 @@ measure "$menu_seconds"
 menu_ns=$used
 stop
 
-# The battlefield, a few seconds after "2" at the menu, in several games.
+# The window's size, for the yardsticks'.
+start size "$game"
+size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+stop
+
+# measure_yardstick NAME SECONDS ARGUMENTS...: as measure, of minimal_presenter
+# with the arguments after the window's size.
+measure_yardstick() {
+  name=$1
+  seconds=$2
+  shift 2
+  # shellcheck disable=SC2086 # the environment's words, one a variable
+  start "$name" env $presenter_environment "$presenter" "${size%x*}" "${size#*x}" "$@"
+  sleep 1
+  measure "$seconds"
+  stop
+}
+
+# The battlefield, a few seconds after "2" at the menu, in several games;
+# after each, the yardsticks that push the rectangles it pushed, at the same
+# moments from the start of the measuring, and that only wake, each for as
+# long, so that the machine's other work weighs on each alike.
 game_ns=0
+game_x_ns=0
+rectangles_ns=0
+rectangles_x_ns=0
+waking_ns=0
+waking_x_ns=0
 game_seconds=0
 game_rss_kb=0
 game_threads=0
@@ -143,22 +178,29 @@ for run in $(seq "$battlefield_runs"); do
   [ "$rss_kb" -gt "$game_rss_kb" ] && game_rss_kb=$rss_kb
   [ "$threads" -gt "$game_threads" ] && game_threads=$threads
   game_ns=$((game_ns + used))
-  game_seconds=$((game_seconds + seconds_per_run))
+  game_x_ns=$((game_x_ns + x_used))
   presents_between "$work/game$run.presents" "$from_ns" "$to_ns" > "$work/run.times"
   awk -v run="$run" '{ print run, $1 }' "$work/run.times" >> "$work/battlefield.times"
+  awk -v from="$from_ns" '{
+    $1 = sprintf("%.0f", $1 - from)
+    print
+  }' "$work/run.times" > "$work/run$run.rectangles"
+  game_seconds=$((game_seconds + seconds_per_run))
   stop
+  measure_yardstick rectangles "$seconds_per_run" --rectangles "$work/run$run.rectangles"
+  rectangles_ns=$((rectangles_ns + used))
+  rectangles_x_ns=$((rectangles_x_ns + x_used))
+  measure_yardstick waking "$seconds_per_run" --nothing
+  waking_ns=$((waking_ns + used))
+  waking_x_ns=$((waking_x_ns + x_used))
 done
-
-# The window's size, for the presenter's.
-start size "$game"
-size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
-stop
 
 # shellcheck disable=SC2086 # the environment's words, one a variable
 start presenter env $presenter_environment "$presenter" "${size%x*}" "${size#*x}"
 sleep 1
 measure "$presenter_seconds"
 presenter_ns=$used
+presenter_x_ns=$x_used
 presenter_rss_kb=$(status_field "$pid" VmRSS)
 presenter_threads=$(status_field "$pid" Threads)
 stop
@@ -167,8 +209,10 @@ game_start_ms=$(first_picture_ms gamestart "$game")
 # shellcheck disable=SC2086
 presenter_start_ms=$(first_picture_ms presenterstart env $presenter_environment "$presenter" "${size%x*}" "${size#*x}")
 
-awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$game_ns" \
-    -v game_s="$game_seconds" -v presenter="$presenter_ns" -v presenter_s="$presenter_seconds" \
+awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$game_ns" -v game_x="$game_x_ns" \
+    -v game_s="$game_seconds" -v presenter="$presenter_ns" -v presenter_x="$presenter_x_ns" \
+    -v presenter_s="$presenter_seconds" -v rectangles="$rectangles_ns" -v rectangles_x="$rectangles_x_ns" \
+    -v waking="$waking_ns" -v waking_x="$waking_x_ns" \
     -v size="$size" -v rss_kb="$game_rss_kb" -v presenter_rss_kb="$presenter_rss_kb" \
     -v threads="$game_threads" -v presenter_threads="$presenter_threads" -v runs="$battlefield_runs" \
     -v game_start="$game_start_ms" -v presenter_start="$presenter_start_ms" -v starts="$starts" '
@@ -184,16 +228,33 @@ awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$gam
     last = $2
   }
   function ratio(a, b) { return b > 0 ? a / b : 0 }
+  # cpu NAME PROGRAM_NS X_NS SECONDS GOAL: a line of CPU seconds a second, and
+  # the ratio of the game'"'"'s together to these together.
+  function cpu(name, program_ns, x_ns, seconds, goal,    together, line) {
+    together = (program_ns + x_ns) / per_second / seconds
+    line = sprintf("%-28s %10.4f %10.4f %10.4f", name, program_ns / per_second / seconds, x_ns / per_second / seconds, together)
+    if (name != "game") {
+      line = line sprintf(" %8.2f", ratio(game_cpu, together))
+      if (goal != "") line = line sprintf("  %s %s", ratio(game_cpu, together) <= goal ? "<=" : "> ", goal)
+    }
+    print line
+  }
   END {
-    game_cpu = game / per_second / game_s
-    presenter_cpu = presenter / per_second / presenter_s
-    printf "window %s; the yardstick: the minimal presenter on SDL'\''s software renderer\n", size
-    printf "%-28s %12s %12s %8s\n", "", "game", "yardstick", "ratio"
-    printf "%-28s %12.4f %12.4f %8.2f\n", "CPU s per s, battlefield", game_cpu, presenter_cpu, ratio(game_cpu, presenter_cpu)
+    game_cpu = (game + game_x) / per_second / game_s
+    printf "window %s; CPU s per s at the battlefield (%d s over %d games), the game'"'"'s together held against each:\n", size, game_s, runs
+    printf "%-28s %10s %10s %10s %8s  %s\n", "", "program", "X server", "together", "ratio", "goal"
+    cpu("game", game, game_x, game_s, "")
+    cpu("same rectangles", rectangles, rectangles_x, game_s, 1.0)
+    cpu("wakes only", waking, waking_x, game_s, 1.3)
+    cpu("bare presenter", presenter, presenter_x, presenter_s, "")
+    print "  same rectangles: pushes the rectangles the game pushed, at the same moments, each filled anew"
+    print "  wakes only:      wakes at the timer'"'"'s 18.2 ticks a second, takes its events, pushes nothing"
+    print "  bare presenter:  stretches a 320 x 200 picture over the whole window and presents it, 18.2 times a second"
+    printf "\n%-28s %12s %12s %8s\n", "", "game", "bare", "ratio"
     printf "%-28s %12.1f %12.1f %8.2f\n", "resident MB, battlefield", rss_kb / 1024, presenter_rss_kb / 1024, ratio(rss_kb, presenter_rss_kb)
     printf "%-28s %12d %12d %8.2f\n", "threads, battlefield", threads, presenter_threads, ratio(threads, presenter_threads)
     printf "%-28s %12.1f %12.1f %8.2f\n", "ms exec to first picture", game_start, presenter_start, ratio(game_start, presenter_start)
-    printf "(battlefield: %d s over %d games, the most memory and threads of them; first picture: median of %d starts)\n", game_s, runs, starts
+    printf "(the most memory and threads of the games; first picture: median of %d starts)\n", starts
     printf "game while the menu waits:   %.4f s of CPU per second (%d s)\n", menu / per_second / menu_s, menu_s
     printf "game presents:               %.2f a second (the timer: 18.21), %d early\n", (span > 0 ? gaps * 1e9 / span : 0), early
   }' "$work/battlefield.times"

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "platform/screen/picture_render.h"
 
@@ -18,11 +17,12 @@ namespace kestovan::replay {
 namespace {
 
 static_assert(kTextPictureWidth == kGifWidth && kTextPictureHeight == kGifHeight);
-static_assert(kScreenHeight * kGraphicsScale == kGifHeight);
+static_assert(kScreenHeight * kGraphicsScale == kGifHeight && kTextRows * kCellHeight == kGifHeight);
 
 constexpr int kLongestDuration_cs = 65535;  // the GIF's delay is a 16-bit field
 constexpr std::size_t kLargestColourTable = 256;
 constexpr int kColourResolutionBits = 8;
+constexpr std::size_t kCanvasPixels = std::size_t{kGifWidth} * kGifHeight;
 
 int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
   auto& out = *static_cast<std::ostream*>(gif->UserData);
@@ -48,23 +48,87 @@ struct Rectangle {
 
 std::size_t canvasIndex(int x, int y) { return static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x); }
 
+using Canvas = std::vector<std::uint32_t>;
+using CanvasRows = std::bitset<kGifHeight>;
+
+const std::uint32_t* canvasRow(const Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
+std::uint32_t* canvasRow(Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
+
+// The canvas rows of the areas changed after `generation`: all of them when
+// the picture no longer keeps every change since.
+CanvasRows rowsChangedSince(const Picture& picture, std::uint64_t generation) {
+  const int rowsPerUnit = picture.mode == DisplayMode::Text ? kCellHeight : kGraphicsScale;
+  CanvasRows rows;
+  const bool kept = picture.changesSince(generation, [&](const PictureArea& area) {
+    for (int row = area.top * rowsPerUnit; row < (area.bottom + 1) * rowsPerUnit; ++row) {
+      rows.set(static_cast<std::size_t>(row));
+    }
+  });
+  if (!kept) rows.set();
+  return rows;
+}
+
+// Draws the canvas rows `rows` of the picture into `canvas`.
+void paintRows(const Picture& picture, const CanvasRows& rows, Canvas& canvas) {
+  if (picture.mode == DisplayMode::Text) {
+    for (int row = 1; row <= kTextRows; ++row) {
+      if (rows.test(static_cast<std::size_t>(row - 1) * kCellHeight)) {
+        renderTextRows(picture, BlinkPhase::Shown, row, row, canvas);
+      }
+    }
+    return;
+  }
+  std::array<std::uint32_t, kPaletteSize> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = packedRgb(picture.palette[i]);
+  constexpr int kGraphicsRight = kGraphicsLeft + kScreenWidth * kGraphicsScale;
+  for (int y = 0; y < kGifHeight; ++y) {
+    if (!rows.test(static_cast<std::size_t>(y))) continue;
+    std::uint32_t* line = canvasRow(canvas, y);
+    std::fill(line, line + kGraphicsLeft, colours[0]);
+    const std::uint8_t* pixels = &picture.pixels[Picture::pixelIndex(0, y / kGraphicsScale)];
+    for (std::size_t x = 0; x < kScreenWidth; ++x) {
+      std::fill_n(line + kGraphicsLeft + x * kGraphicsScale, kGraphicsScale, colours[pixels[x]]);
+    }
+    std::fill(line + kGraphicsRight, line + kGifWidth, colours[0]);
+  }
+}
+
+void copyRows(const Canvas& from, const CanvasRows& rows, Canvas& to) {
+  for (int y = 0; y < kGifHeight; ++y) {
+    if (rows.test(static_cast<std::size_t>(y))) std::copy_n(canvasRow(from, y), kGifWidth, canvasRow(to, y));
+  }
+}
+
+bool sameRows(const Canvas& a, const Canvas& b, const CanvasRows& rows) {
+  for (int y = 0; y < kGifHeight; ++y) {
+    if (rows.test(static_cast<std::size_t>(y)) &&
+        std::memcmp(canvasRow(a, y), canvasRow(b, y), sizeof(std::uint32_t) * kGifWidth) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The smallest rectangle holding every pixel that differs between the two
-// canvases (the whole canvas when nothing is shown yet), or a single pixel
-// when none does.
-Rectangle changedRectangle(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& next) {
-  if (shown.empty()) return {0, 0, kGifWidth, kGifHeight};
+// canvases, which agree outside `rows`, or a single pixel when none does.
+Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const CanvasRows& rows) {
   int left = kGifWidth;
   int right = -1;
   int top = kGifHeight;
   int bottom = -1;
   for (int y = 0; y < kGifHeight; ++y) {
-    for (int x = 0; x < kGifWidth; ++x) {
-      if (shown[canvasIndex(x, y)] == next[canvasIndex(x, y)]) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = y;
-    }
+    if (!rows.test(static_cast<std::size_t>(y))) continue;
+    const std::uint32_t* was = canvasRow(shown, y);
+    const std::uint32_t* now = canvasRow(next, y);
+    int first = 0;
+    while (first < kGifWidth && was[first] == now[first]) ++first;
+    if (first == kGifWidth) continue;
+    int last = kGifWidth - 1;
+    while (was[last] == now[last]) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
   }
   if (right < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
@@ -79,47 +143,86 @@ struct IndexedImage {
   std::vector<GifPixelType> indices;  // row by row
 };
 
+// The colours of an image, numbered in the order they are first met: an
+// open-addressed table, since every pixel of a changed rectangle looks its
+// colour up.
+class ColourNumbers {
+ public:
+  // The colour's number, a new one for a colour not met yet; nothing when a
+  // new colour would take more than `limit` numbers.
+  std::optional<GifPixelType> numberOf(std::uint32_t colour, std::size_t limit) {
+    if (colour == lastColour_) return lastNumber_;
+    std::size_t slot = (colour * kFibonacciMultiplier) >> kShift;
+    while (slots_[slot].colour != kEmpty && slots_[slot].colour != colour) slot = (slot + 1) % kSlots;
+    if (slots_[slot].colour == kEmpty) {
+      if (count_ == limit) return std::nullopt;
+      slots_[slot] = {colour, static_cast<GifPixelType>(count_++)};
+    }
+    lastColour_ = colour;
+    lastNumber_ = slots_[slot].number;
+    return lastNumber_;
+  }
+
+  // Numbers from `count` on, those below it taken already.
+  explicit ColourNumbers(std::size_t count) : count_(count) {}
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // no colour of 0x00RRGGBB
+  static constexpr std::size_t kSlots = 1024;          // four for each colour at most
+  static constexpr int kShift = 32 - 10;
+  static constexpr std::uint32_t kFibonacciMultiplier = 2654435769U;
+  struct Slot {
+    std::uint32_t colour = kEmpty;
+    GifPixelType number = 0;
+  };
+  std::array<Slot, kSlots> slots_{};
+  std::size_t count_;
+  std::uint32_t lastColour_ = kEmpty;
+  GifPixelType lastNumber_ = 0;
+};
+
 // The rectangle of `next` in indices of a table of the colours it uses; with
-// transparency, index 0 stands for the pixels left as they are shown. Nothing
+// transparency, index 0 stands for the pixels left as they are shown. False
 // when the colours do not fit into one table.
-std::optional<IndexedImage> indexedImage(const std::vector<std::uint32_t>& shown,
-                                         const std::vector<std::uint32_t>& next, Rectangle box,
-                                         Transparency transparency) {
-  IndexedImage image;
+bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, Transparency transparency,
+                IndexedImage& image) {
+  image.colours.clear();
+  image.indices.clear();
+  image.transparentIndex = NO_TRANSPARENT_COLOR;
   if (transparency == Transparency::UnchangedPixels) {
     image.transparentIndex = 0;
     image.colours.push_back({0, 0, 0});
   }
-  std::unordered_map<std::uint32_t, GifPixelType> indexOfColour;
-  image.indices.reserve(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
+  ColourNumbers numbers(image.colours.size());
+  image.indices.resize(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
+  GifPixelType* index = image.indices.data();
   for (int y = box.top; y < box.top + box.height; ++y) {
-    for (int x = box.left; x < box.left + box.width; ++x) {
-      const std::uint32_t colour = next[canvasIndex(x, y)];
-      if (transparency == Transparency::UnchangedPixels && shown[canvasIndex(x, y)] == colour) {
-        image.indices.push_back(0);
+    const std::uint32_t* was = canvasRow(shown, y) + box.left;
+    const std::uint32_t* now = canvasRow(next, y) + box.left;
+    for (int x = 0; x < box.width; ++x) {
+      if (transparency == Transparency::UnchangedPixels && was[x] == now[x]) {
+        *index++ = 0;
         continue;
       }
-      const auto [entry, isNew] = indexOfColour.try_emplace(colour, static_cast<GifPixelType>(image.colours.size()));
-      if (isNew) {
-        if (image.colours.size() == kLargestColourTable) return std::nullopt;
-        image.colours.push_back({static_cast<GifByteType>(colour >> 16), static_cast<GifByteType>(colour >> 8),
-                                 static_cast<GifByteType>(colour)});
+      const std::optional<GifPixelType> number = numbers.numberOf(now[x], kLargestColourTable);
+      if (!number) return false;
+      if (*number == image.colours.size()) {
+        image.colours.push_back({static_cast<GifByteType>(now[x] >> 16), static_cast<GifByteType>(now[x] >> 8),
+                                 static_cast<GifByteType>(now[x])});
       }
-      image.indices.push_back(entry->second);
+      *index++ = *number;
     }
   }
   // A GIF colour table has 2, 4, ..., 256 entries.
   image.colours.resize(std::max<std::size_t>(2, std::bit_ceil(image.colours.size())));
-  return image;
+  return true;
 }
 
-IndexedImage imageOfChange(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& next,
-                           Rectangle box) {
-  if (!shown.empty()) {
-    if (auto image = indexedImage(shown, next, box, Transparency::UnchangedPixels)) return std::move(*image);
-  }
+IndexedImage imageOfChange(const Canvas& shown, bool anythingShown, const Canvas& next, Rectangle box) {
+  IndexedImage image;
+  if (anythingShown && indexImage(shown, next, box, Transparency::UnchangedPixels, image)) return image;
   // Every canvas comes from one picture, so it never has more than 256 colours.
-  if (auto image = indexedImage(shown, next, box, Transparency::None)) return std::move(*image);
+  if (indexImage(shown, next, box, Transparency::None, image)) return image;
   throw std::logic_error("a GIF canvas with more than 256 colours");
 }
 
@@ -130,24 +233,12 @@ struct ColourMapDeleter {
 }  // namespace
 
 std::vector<std::uint32_t> gifCanvas(const Picture& picture) {
-  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(kGifWidth * kGifHeight));
-  if (picture.mode == DisplayMode::Text) {
-    renderPicture(picture, BlinkPhase::Shown, canvas);
-    return canvas;
-  }
-  std::vector<std::uint32_t> screen(kPixelCount);
-  renderPicture(picture, BlinkPhase::Shown, screen);
-  std::ranges::fill(canvas, packedRgb(picture.palette[0]));
-  for (int y = 0; y < kGifHeight; ++y) {
-    for (int x = 0; x < kScreenWidth * kGraphicsScale; ++x) {
-      canvas[canvasIndex(kGraphicsLeft + x, y)] = screen[static_cast<std::size_t>(y / kGraphicsScale) * kScreenWidth +
-                                                         static_cast<std::size_t>(x / kGraphicsScale)];
-    }
-  }
+  Canvas canvas(kCanvasPixels);
+  paintRows(picture, CanvasRows().set(), canvas);
   return canvas;
 }
 
-GifAnimation::GifAnimation(std::ostream& out) {
+GifAnimation::GifAnimation(std::ostream& out) : shown_(kCanvasPixels), pending_(kCanvasPixels), latest_(kCanvasPixels) {
   int error = 0;
   gif_ = EGifOpen(&out, writeToStream, &error);
   if (gif_ == nullptr) failWith(error);
@@ -168,22 +259,32 @@ GifAnimation::GifAnimation(std::ostream& out) {
 
 GifAnimation::~GifAnimation() { close(); }
 
-void GifAnimation::add(const Picture& picture, int duration_cs) {
+void GifAnimation::add(const Picture& picture, std::int64_t duration_cs) {
   if (gif_ == nullptr) throw std::logic_error("a picture added to a finished GIF");
-  duration_cs = std::clamp(duration_cs, 0, kLongestDuration_cs);
-  std::vector<std::uint32_t> canvas = gifCanvas(picture);
-  if (canvas == pending_ && pendingDuration_cs_ + duration_cs <= kLongestDuration_cs) {
+  duration_cs = std::max<std::int64_t>(duration_cs, 0);
+  const bool first = !latestGeneration_;
+  if (!first && picture.generation == *latestGeneration_) {
     pendingDuration_cs_ += duration_cs;
     return;
   }
-  writePending();
-  pending_ = std::move(canvas);
+  const CanvasRows changed =
+      first || picture.mode != latestMode_ ? CanvasRows().set() : rowsChangedSince(picture, *latestGeneration_);
+  paintRows(picture, changed, latest_);
+  latestGeneration_ = picture.generation;
+  latestMode_ = picture.mode;
+  if (!first && sameRows(latest_, pending_, changed)) {
+    pendingDuration_cs_ += duration_cs;
+    return;
+  }
+  if (!first) writePending();
+  copyRows(latest_, changed, pending_);
+  pendingRows_ = changed;
   pendingDuration_cs_ = duration_cs;
 }
 
 void GifAnimation::finish() {
   if (gif_ == nullptr) return;
-  writePending();
+  if (latestGeneration_) writePending();
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
@@ -191,11 +292,20 @@ void GifAnimation::finish() {
 }
 
 void GifAnimation::writePending() {
-  if (pending_.empty()) return;
-  const Rectangle box = changedRectangle(shown_, pending_);
-  IndexedImage image = imageOfChange(shown_, pending_, box);
+  std::int64_t left_cs = pendingDuration_cs_;
+  do {
+    const auto delay_cs = static_cast<int>(std::min<std::int64_t>(left_cs, kLongestDuration_cs));
+    writeImage(delay_cs);
+    left_cs -= delay_cs;
+  } while (left_cs > 0);
+}
 
-  const GraphicsControlBlock control{DISPOSE_DO_NOT, false, pendingDuration_cs_, image.transparentIndex};
+void GifAnimation::writeImage(int delay_cs) {
+  const Rectangle box =
+      anythingShown_ ? changedRectangle(shown_, pending_, pendingRows_) : Rectangle{0, 0, kGifWidth, kGifHeight};
+  IndexedImage image = imageOfChange(shown_, anythingShown_, pending_, box);
+
+  const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, image.transparentIndex};
   std::array<GifByteType, 4> controlBytes{};
   const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes.data());
   check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength), controlBytes.data()));
@@ -208,8 +318,9 @@ void GifAnimation::writePending() {
     check(gif_, EGifPutLine(gif_, &image.indices[static_cast<std::size_t>(row) * static_cast<std::size_t>(box.width)],
                             box.width));
   }
-  shown_ = std::move(pending_);
-  pending_.clear();
+  copyRows(pending_, pendingRows_, shown_);
+  pendingRows_.reset();
+  anythingShown_ = true;
 }
 
 void GifAnimation::close() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -42,20 +44,42 @@ class GifAnimation {
   GifAnimation& operator=(const GifAnimation&) = delete;
   ~GifAnimation();
 
-  // The picture, shown for the given hundredths of a second.
-  void add(const Picture& picture, int duration_cs);
+  // The picture, shown for the given hundredths of a second; one held longer
+  // than a GIF's longest delay, 65535, is held by as many frames of that
+  // delay as it takes and one of the rest. The pictures added are one
+  // Screen's, in the order it showed them: one of the same generation as the
+  // last is taken to be the same picture, and of the rest only the rows of
+  // the areas changed since the last one's generation (Picture::changes) are
+  // looked at, so that a picture that did not change costs nothing.
+  void add(const Picture& picture, std::int64_t duration_cs);
 
   // Writes the last picture and the file's end; nothing may be added after.
   void finish();
 
  private:
+  using Canvas = std::vector<std::uint32_t>;
+  using CanvasRows = std::bitset<kGifHeight>;
+
   void writePending();
+  // The pending picture, as the rectangle where it differs from what is
+  // shown, for `delay_cs`.
+  void writeImage(int delay_cs);
   void close();
 
   GifFileType* gif_ = nullptr;
-  std::vector<std::uint32_t> shown_;    // what a viewer shows after the pictures written so far
-  std::vector<std::uint32_t> pending_;  // the picture waiting to learn how long it stays
-  int pendingDuration_cs_ = 0;
+  // What a viewer shows after the pictures written so far, once one is.
+  Canvas shown_;
+  bool anythingShown_ = false;
+  // The picture waiting to learn how long it stays, once one is added, and
+  // the rows where it may differ from what is shown.
+  Canvas pending_;
+  std::int64_t pendingDuration_cs_ = 0;
+  CanvasRows pendingRows_;
+  // The last picture added, and its generation (none before the first) and
+  // mode.
+  Canvas latest_;
+  std::optional<std::uint64_t> latestGeneration_;
+  DisplayMode latestMode_ = DisplayMode::Text;
 };
 
 }  // namespace kestovan::replay

@@ -1,23 +1,30 @@
 #include "programs/replay/picture_png.h"
 
+#include <algorithm>
 #include <array>
-#include <vector>
 
-#include "platform/files/png_writer.h"
 #include "platform/screen/picture_render.h"
 
 namespace kestovan::replay {
 
-void writePicturePng(OutputFile& out, const Picture& picture) {
-  if (picture.mode == DisplayMode::Graphics) {
-    std::array<std::uint32_t, kPaletteSize> palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = packedRgb(picture.palette[i]);
-    writeIndexedPng(out, kScreenWidth, kScreenHeight, picture.pixels, palette);
-    return;
+void PicturePngWriter::write(OutputFile& out, const Picture& picture) {
+  if (generation_ != picture.generation) {
+    generation_.reset();  // until the new bytes are whole
+    if (picture.mode == DisplayMode::Graphics) {
+      std::array<std::uint32_t, kPaletteSize> palette{};
+      std::transform(picture.palette.begin(), picture.palette.end(), palette.begin(), packedRgb);
+      bytes_ = encoder_.indexed(out.name(), kScreenWidth, kScreenHeight, picture.pixels, palette);
+    } else {
+      std::array<std::uint32_t, kTextColourCount> palette{};
+      std::transform(textModeColours().begin(), textModeColours().end(), palette.begin(), packedRgb);
+      textPixels_.resize(std::size_t{kTextPictureWidth} * kTextPictureHeight);
+      renderTextColourNumbers(picture, BlinkPhase::Shown, textPixels_);
+      bytes_ = encoder_.indexed(out.name(), kTextPictureWidth, kTextPictureHeight, textPixels_, palette,
+                                PngCompression::Runs);
+    }
+    generation_ = picture.generation;
   }
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kTextPictureWidth * kTextPictureHeight));
-  renderPicture(picture, BlinkPhase::Shown, pixels);
-  writeRgbPng(out, kTextPictureWidth, kTextPictureHeight, pixels);
+  writeBytes(out, bytes_);
 }
 
 }  // namespace kestovan::replay

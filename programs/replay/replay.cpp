@@ -28,11 +28,11 @@ std::unique_ptr<OutputFile> openOutput(const std::filesystem::path& file) {
   return std::make_unique<OutputFile>(file);
 }
 
-// Hundredths of a second of tick `index` (from 0), so that the ticks of a
-// run add up to its real length: 5 or 6 each.
-int tickDuration_cs(std::uint32_t index) {
+// Hundredths of a second of the ticks with indices first..last (from 0), so
+// that the ticks of a run add up to its real length: 5 or 6 each.
+std::int64_t ticksDuration_cs(std::uint32_t first, std::uint32_t last) {
   const auto centisecondsAt = [](std::uint32_t ticks) { return std::llround(ticks * 100.0 / kTicksPerSecond); };
-  return static_cast<int>(centisecondsAt(index + 1) - centisecondsAt(index));
+  return centisecondsAt(last + 1) - centisecondsAt(first);
 }
 
 std::filesystem::path framePath(const std::filesystem::path& directory, std::uint32_t index) {
@@ -94,17 +94,23 @@ class PictureOutputs {
 
   bool wanted() const { return framesDirectory_ || finalPicturePath_ || gif_; }
 
-  void tickEnded(std::uint32_t elapsedTicks, const Picture& picture) {
-    const std::uint32_t index = elapsedTicks - 1;
+  // The ticks from elapsed count `first` to `last` ended with the picture.
+  void ticksEnded(std::uint32_t first, std::uint32_t last, const Picture& picture) {
     if (framesDirectory_) {
-      OutputFile frame(framePath(*framesDirectory_, index));
-      writePicturePng(frame, picture);
-      frame.commit();
+      for (std::uint32_t index = first - 1; index < last; ++index) {
+        OutputFile frame(framePath(*framesDirectory_, index));
+        frames_.write(frame, picture);
+        frame.commit();
+      }
     }
-    if (gif_) addToGif(picture, tickDuration_cs(index));
+    if (gif_) addToGif(picture, ticksDuration_cs(first - 1, last - 1));
     // Only kept for a run stopped at its tick limit, which has no picture
     // from the program's end.
-    if (finalPicturePath_) latest_ = std::make_unique<Picture>(picture);
+    if (finalPicturePath_ && latest_ == nullptr) {
+      latest_ = std::make_unique<Picture>(picture);
+    } else if (finalPicturePath_ && latest_->generation != picture.generation) {
+      *latest_ = picture;
+    }
   }
 
   // Writes the final picture and the end of the GIF; the files take their
@@ -113,7 +119,7 @@ class PictureOutputs {
     const Picture* final = lastPicture ? &*lastPicture : latest_.get();
     if (finalPicturePath_ && final != nullptr) {
       finalFile_ = openOutput(*finalPicturePath_);
-      writePicturePng(*finalFile_, *final);
+      PicturePngWriter().write(*finalFile_, *final);
       finalFile_->close();
     }
     if (gif_) {
@@ -133,7 +139,7 @@ class PictureOutputs {
   }
 
  private:
-  void addToGif(const Picture& picture, int duration_cs) {
+  void addToGif(const Picture& picture, std::int64_t duration_cs) {
     try {
       gif_->add(picture, duration_cs);
     } catch (const GifWriteError& error) {
@@ -146,6 +152,7 @@ class PictureOutputs {
   std::unique_ptr<OutputFile> finalFile_;
   std::unique_ptr<OutputFile> gifFile_;
   std::unique_ptr<GifAnimation> gif_;
+  PicturePngWriter frames_;
   std::unique_ptr<Picture> latest_;
 };
 
@@ -167,7 +174,10 @@ ReplayResult runReplay(ReplaySettings settings) {
   PictureOutputs pictures(settings);
   if (pictures.wanted()) {
     device.onTickEnd = [&pictures](std::uint32_t elapsedTicks, const Picture& picture) {
-      pictures.tickEnded(elapsedTicks, picture);
+      pictures.ticksEnded(elapsedTicks, elapsedTicks, picture);
+    };
+    device.onStillTicksEnd = [&pictures](std::uint32_t first, std::uint32_t last, const Picture& picture) {
+      pictures.ticksEnded(first, last, picture);
     };
   }
 

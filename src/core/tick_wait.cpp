@@ -4,8 +4,7 @@ namespace kestovan {
 
 void waitNextTick(Screen& screen, float& firstReading) {
   firstReading = screen.clockSeconds();
-  while (screen.clockSeconds() == firstReading) {
-  }
+  screen.clockSecondsAfter(firstReading);
 }
 
 }  // namespace kestovan

@@ -21,10 +21,14 @@ void stepMoon(Game& game) {
   s.moonAngle += kStepDegrees;
   if (s.moonAngle == kFullTurn) s.moonAngle = 0;
   s.moonRadians = static_cast<float>(static_cast<long double>(s.moonAngle) * kDegreesToRadians);
-  const long double radians = s.moonRadians;
-  s.moonX = static_cast<float>(std::cos(radians) * s.moonOrbitRadius + s.planetX);
+  // The cosine and sine in double precision: for every one of the orbit's
+  // 720 angles the centre comes out as the same singles as from extended
+  // precision (tests/scene/moon_test.cpp tries them all), at a fraction of
+  // the cost, the moon being drawn every frame.
+  const double radians = s.moonRadians;
+  s.moonX = static_cast<float>(static_cast<long double>(std::cos(radians)) * s.moonOrbitRadius + s.planetX);
   // y grows downwards, so the moon goes round counter-clockwise.
-  s.moonY = static_cast<float>(s.planetY - std::sin(radians) * s.moonOrbitRadius);
+  s.moonY = static_cast<float>(s.planetY - static_cast<long double>(std::sin(radians)) * s.moonOrbitRadius);
 
   // The erase is plain black: stars on the moon's path are wiped as it passes.
   screen.drawCircle(s.prevMoonX, s.prevMoonY, kMoonRadius, kBlack);

@@ -100,5 +100,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, MoonPositionTest,
                                            MoonAt{"JustPastTheTop", 181, 179.738205f, 15.0011425f},
                                            MoonAt{"TwoHundredDegrees", 400, 151.809219f, 55.2606049f}),
                          CaseName{});
+
+TEST_F(MoonTest, EveryAngleOfTheOrbitIsRoundedOnceFromTheExtendedExpression) {
+  const GameState& s = game.state();
+  for (int step = 1; step <= 720; ++step) {
+    stepMoon();
+    const long double radians = s.moonRadians;
+    ASSERT_EQ(s.moonX, static_cast<float>(std::cos(radians) * 30 + 180)) << "step " << step;
+    ASSERT_EQ(s.moonY, static_cast<float>(45 - std::sin(radians) * 30)) << "step " << step;
+  }
+}
+
 }  // namespace
 }  // namespace kestovan::testing

@@ -18,6 +18,11 @@ struct TickLimitReached {
 // A device with a virtual clock and scripted keys. The clock starts at a given
 // time of day and moves only while the program waits (a fixed small step for
 // every idle poll), so the same start and the same keys give the same run.
+// Its inputs enter only as a tick begins: where the program waits for the
+// clock to change (idleUntilNextTick), the rest of the tick passes at once,
+// and where it waits for an input alone (idleUntilInput), the clock runs on
+// at once to the tick of the next input, or to the tick limit; the ticks on
+// the way end as they would have one poll after another.
 class HeadlessDevice final : public Device {
  public:
   static constexpr std::uint32_t kStepsPerTick = 16;
@@ -38,6 +43,11 @@ class HeadlessDevice final : public Device {
   // Called whenever a tick ends, with the ticks elapsed so far (1 for the end
   // of the first) and the picture as it stands then.
   std::function<void(std::uint32_t elapsedTicks, const Picture&)> onTickEnd;
+  // When set, called instead of onTickEnd for the ticks that end while the
+  // clock runs on to the next input, all with the same picture: those from
+  // elapsed count `first` to `last`. Inputs scheduled from it are too late to
+  // end the run early; onTickEnd's are not.
+  std::function<void(std::uint32_t first, std::uint32_t last, const Picture&)> onStillTicksEnd;
   // Called whenever the program's wait changes (Device::waitingFor).
   std::function<void(KeyWait wait, NumberRange numbers)> onWaiting;
 
@@ -49,6 +59,8 @@ class HeadlessDevice final : public Device {
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
   void idle() override;
+  void idleUntilNextTick() override;
+  void idleUntilInput() override;
   void show(const Picture& picture) override { shown_ = &picture; }
   void ending(const Picture& lastPicture) override { lastPicture_ = lastPicture; }
   void bell() override { ++bells_; }
@@ -57,6 +69,11 @@ class HeadlessDevice final : public Device {
   }
 
  private:
+  // The tick of the next input or the tick limit, whichever comes first.
+  std::optional<std::uint32_t> nextMoment() const;
+  // Runs the clock on to the end of tick `last`, as idle polls would.
+  void runOnTo(std::uint32_t last);
+
   std::uint32_t startTicks_;
   std::uint64_t steps_ = 0;
   std::optional<std::uint32_t> tickLimit_;

@@ -52,6 +52,14 @@ class InputSchedule {
 
   bool pending() const { return nextRecorded_ != recorded_.end() || nextAdded_ < added_.size(); }
 
+  // The tick of the next input, if any is left.
+  std::optional<std::uint32_t> nextTick() const {
+    std::optional<std::uint32_t> next;
+    if (nextRecorded_ != recorded_.end()) next = nextRecorded_->tick;
+    if (nextAdded_ < added_.size()) next = std::min(next.value_or(added_[nextAdded_].tick), added_[nextAdded_].tick);
+    return next;
+  }
+
  private:
   CompactInputs recorded_;
   CompactInputs::Iterator nextRecorded_ = recorded_.begin();

@@ -5,11 +5,26 @@
 
 namespace kestovan {
 
-float Screen::clockSeconds() {
+float Screen::clockSeconds() { return readClock(ClockWait::OnePoll); }
+
+float Screen::clockSecondsAfter(float reading) {
+  for (;;) {
+    const float seconds = readClock(ClockWait::UntilItChanges);
+    if (seconds != reading) return seconds;
+  }
+}
+
+float Screen::readClock(ClockWait wait) {
   pollDevice();
-  const std::uint32_t ticks = device_.timerTicks();
+  const std::uint32_t ticks = readTimer();
   const screen_caches::PollStamp stamp{picture_.generation, randomState_, ticks};
-  if (stamp == polls_.lastClockPoll) device_.idle();
+  if (stamp == polls_.lastClockPoll) {
+    if (wait == ClockWait::UntilItChanges) {
+      device_.idleUntilNextTick();
+    } else {
+      device_.idle();
+    }
+  }
   polls_.lastClockPoll = stamp;
   if (ticks != polls_.lastReading.ticks) {
     polls_.lastReading = {
@@ -18,8 +33,13 @@ float Screen::clockSeconds() {
   return polls_.lastReading.seconds;
 }
 
+std::uint32_t Screen::readTimer() {
+  ++polls_.clockReadings;
+  return device_.timerTicks();
+}
+
 std::uint32_t Screen::elapsedTicksSince(std::uint32_t startTicks) {
-  return (device_.timerTicks() + kTicksPerDay - startTicks) % kTicksPerDay;
+  return (readTimer() + kTicksPerDay - startTicks) % kTicksPerDay;
 }
 
 void Screen::seedRandom(double value) {

@@ -51,12 +51,26 @@ class Device {
   // poll again: let time pass until something may have changed.
   virtual void idle() = 0;
 
+  // As idle(), where the program reads the clock until its reading changes
+  // and does nothing else: until the timer's next tick every poll finds what
+  // this one found, but for an input. A device whose inputs enter only as a
+  // tick begins may let the rest of the tick pass at once; by default it is
+  // one idle poll's time.
+  virtual void idleUntilNextTick() { idle(); }
+
+  // As idle(), where the program waits for an input and for nothing else:
+  // until one comes, every poll finds what this one found. A device may let
+  // all that time pass at once, up to its next input or the next moment the
+  // picture looks otherwise of itself (a blink); by default it is one idle
+  // poll's time.
+  virtual void idleUntilInput() { idle(); }
+
   // The picture as it stands. Called at every poll; the device shows it when
   // its generation differs from the one it showed last, and need draw again
-  // only the rows that Picture::rowChanged stamps with a later generation
-  // (rows and blink phase of the text mode aside). The picture is the
-  // Screen's own: it lives as long as the Screen and changes between calls, so
-  // a device may keep a pointer to it but copies what it must keep unchanged.
+  // only the areas of the changes since (Picture::changesSince; what blinks
+  // in the text mode aside). The picture is the Screen's own: it lives as
+  // long as the Screen and changes between calls, so a device may keep a
+  // pointer to it but copies what it must keep unchanged.
   virtual void show(const Picture& picture) = 0;
 
   // The program is about to end (normally or through the error stop); this is

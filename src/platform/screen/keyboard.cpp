@@ -35,7 +35,7 @@ Key Screen::waitForKey() {
   for (;;) {
     pollDevice();
     if (keyCount_ > 0) break;
-    device_.idle();
+    device_.idleUntilInput();
   }
   const Key key = keyBuffer_[keyHead_];
   keyHead_ = (keyHead_ + 1) % kKeyBufferSize;
@@ -60,8 +60,17 @@ std::string Screen::readKey(KeyWait wait) {
   pollDevice();
   if (keyCount_ == 0) {
     const screen_caches::PollStamp stamp{picture_.generation, randomState_, 0};
-    if (stamp == polls_.lastKeyPoll) device_.idle();
+    if (stamp == polls_.lastKeyPoll) {
+      // With the clock not read since, the program loops on the keyboard
+      // alone, the menu waiting for its choice.
+      if (polls_.clockReadings == polls_.clockReadingsAtKeyPoll) {
+        device_.idleUntilInput();
+      } else {
+        device_.idle();
+      }
+    }
     polls_.lastKeyPoll = stamp;
+    polls_.clockReadingsAtKeyPoll = polls_.clockReadings;
     return {};
   }
   // A key taken changes what the program does next, so the next poll of
@@ -80,7 +89,7 @@ void Screen::sleepSeconds(std::int32_t seconds) {
   tellWaiting(timed ? KeyWait::TimedPause : KeyWait::AnyKey);
   // Keys typed before the sleep began do not end it.
   pollDevice();
-  const std::uint32_t start = device_.timerTicks();
+  const std::uint32_t start = readTimer();
   while (!timed || elapsedTicksSince(start) < waitTicks) {
     device_.idle();
     device_.show(picture_);

@@ -268,7 +268,7 @@ void Screen::EditorPort::markCursorCell(int firstPixelRow) {
   for (int y = firstPixelRow; y < kCellPixels; ++y) {
     for (int x = 0; x < kCellPixels; ++x) screen_.pixelAt(left + x, top + y) ^= colour;
   }
-  screen_.touchRows(top + firstPixelRow, top + kCellPixels - 1);
+  screen_.touchArea(left, top + firstPixelRow, left + kCellPixels - 1, top + kCellPixels - 1);
 }
 
 void Screen::breakProgram() {

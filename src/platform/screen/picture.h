@@ -37,6 +37,18 @@ struct TextCell {
   friend bool operator==(const TextCell&, const TextCell&) = default;
 };
 
+// A part of a picture, its corners included: pixels in the graphics mode,
+// cells (rows and columns counted from 0) in the text mode.
+struct PictureArea {
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = -1;
+  std::int16_t bottom = -1;
+
+  bool empty() const { return left > right || top > bottom; }
+  friend bool operator==(const PictureArea&, const PictureArea&) = default;
+};
+
 // Everything a display shows: in the graphics mode the pixels through the
 // palette, in the text mode the cells and the cursor. The graphics mode's
 // text grid is kept beside its pixels, so that a display can tell in words
@@ -53,12 +65,32 @@ struct Picture {
   int cursorColumn = 1;  // 1..80
   // Grows with every visible change, so a device can tell whether to redraw.
   std::uint64_t generation = 0;
-  // The generation at which each row last changed: a pixel row (0..199) in
-  // the graphics mode, a row of cells (0..24) in the text mode, where moving
-  // the cursor changes the rows it leaves and enters. A display that showed
-  // generation g has only the rows changed after g to draw again; a palette
-  // change or a new mode changes every row.
-  std::array<std::uint64_t, kScreenHeight> rowChanged{};
+  // The area each of the latest changes touched: the change that made
+  // generation g at changes[g % kKeptChanges], until a later one takes its
+  // place (a change that shows nowhere, the graphics mode's cursor, has
+  // none). A palette change or a new mode touches the whole picture, moving
+  // the text mode's cursor the cells it leaves and enters.
+  struct Change {
+    std::uint64_t generation = 0;
+    PictureArea area;
+  };
+  // Enough for an explosion's frame, its arcs drawn one by one.
+  static constexpr std::size_t kKeptChanges = 512;
+  std::array<Change, kKeptChanges> changes{};
+
+  // A display that showed generation `shown` has only the areas of the
+  // changes since to draw again: calls visit(area) for each, oldest first,
+  // and returns true; or returns false, visiting none, when some are no
+  // longer kept, and the whole picture is to be drawn again.
+  template <typename Visit>
+  bool changesSince(std::uint64_t shown, Visit&& visit) const {
+    if (shown > generation || generation - shown > kKeptChanges) return false;
+    for (std::uint64_t g = shown + 1; g <= generation; ++g) {
+      const Change& change = changes[g % kKeptChanges];
+      if (change.generation == g) visit(change.area);
+    }
+    return true;
+  }
 
   std::uint8_t pixel(int x, int y) const { return pixels[pixelIndex(x, y)]; }
   const TextCell& cell(int row, int column) const { return cells[cellIndex(row, column)]; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,5 +38,18 @@ int renderedHeight(const Picture& picture);
 // palette, the text mode with the 9 x 16 font, its blinking characters and its
 // underline cursor in the given phase.
 void renderPicture(const Picture& picture, BlinkPhase phase, std::span<std::uint32_t> out);
+
+// Draws only the text mode's cell rows firstRow..lastRow (1..25) of `out`, a
+// whole 720 x 400 picture, as renderPicture draws them.
+void renderTextRows(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow, std::span<std::uint32_t> out);
+
+// The text mode's colours 0..15, as the display shows them (the first
+// entries of the default palette).
+inline constexpr std::size_t kTextColourCount = 16;
+std::span<const Rgb6> textModeColours();
+
+// Draws the text mode as renderPicture does, but each pixel as its colour's
+// number in textModeColours(), into `out`, 720 x 400 of them.
+void renderTextColourNumbers(const Picture& picture, BlinkPhase phase, std::span<std::uint8_t> out);
 
 }  // namespace kestovan

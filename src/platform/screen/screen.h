@@ -241,6 +241,11 @@ class Screen {
   // or 6 at each timer tick), rounded to a single.
   float clockSeconds();
 
+  // Reads the clock as clockSeconds does, again and again, until a reading
+  // differs from `reading`, and returns that one: the wait for the timer's
+  // next tick.
+  float clockSecondsAfter(float reading);
+
   // Replaces bits 8..23 of the random state by the exclusive or of the two
   // high 16-bit words of `value`'s IEEE bytes; bits 0..7 stay.
   void seedRandom(double value);
@@ -332,17 +337,20 @@ class Screen {
 
  private:
   // --- shared by the topic files ---
-  // A visible change: a new generation, with the rows first..last (as
-  // Picture::rowChanged counts them, cut to them) stamped with it; touch()
-  // alone changes no row (the cursor of the graphics mode, which nobody sees).
+  // A visible change: a new generation, which touched the pixels (or, in
+  // the text mode, the cells) left..right, top..bottom, cut to the picture's
+  // (Picture::changes); touch() alone touches nothing (the cursor of the
+  // graphics mode, which nobody sees).
   void touch() { ++picture_.generation; }
-  void touchRows(int first, int last) {
+  void touchArea(int left, int top, int right, int bottom) {
     const std::uint64_t generation = ++picture_.generation;
-    const auto from = static_cast<std::ptrdiff_t>(std::max(first, 0));
-    const auto to = static_cast<std::ptrdiff_t>(std::min(last, kScreenHeight - 1)) + 1;
-    if (from < to) std::fill(picture_.rowChanged.begin() + from, picture_.rowChanged.begin() + to, generation);
+    const bool text = picture_.mode == DisplayMode::Text;
+    const PictureArea area{static_cast<std::int16_t>(std::max(left, 0)), static_cast<std::int16_t>(std::max(top, 0)),
+                           static_cast<std::int16_t>(std::min(right, (text ? kTextModeColumns : kScreenWidth) - 1)),
+                           static_cast<std::int16_t>(std::min(bottom, (text ? kTextRows : kScreenHeight) - 1))};
+    if (!area.empty()) picture_.changes[generation % Picture::kKeptChanges] = {generation, area};
   }
-  void touchAllRows() { touchRows(0, kScreenHeight - 1); }
+  void touchAll() { touchArea(0, 0, kScreenWidth - 1, kScreenHeight - 1); }
   std::uint8_t& pixelAt(int x, int y) { return picture_.pixels[Picture::pixelIndex(x, y)]; }
   static bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
   int toCoordinate(float value, CallSite site) {
@@ -386,6 +394,12 @@ class Screen {
   bool pumpInput();
   Key waitForKey();
   void discardTypedAhead();
+  // The device's timer, counted as a reading of the clock.
+  std::uint32_t readTimer();
+  // clockSeconds, an idle poll telling the device what the program does
+  // until its reading changes.
+  enum class ClockWait : std::uint8_t { OnePoll, UntilItChanges };
+  float readClock(ClockWait wait);
   std::uint32_t elapsedTicksSince(std::uint32_t startTicks);
 
   Device& device_;

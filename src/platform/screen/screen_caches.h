@@ -32,11 +32,14 @@ struct ClockReading {
 };
 
 // The last poll of each kind, and the clock's last reading (keyboard.cpp,
-// clock_random.cpp).
+// clock_random.cpp). The clock's readings are counted, so that a key poll
+// can tell that the program asked nothing but the keyboard since the last.
 struct Polls {
   PollStamp lastClockPoll = kNoPoll;
   ClockReading lastReading;
   PollStamp lastKeyPoll = kNoPoll;
+  std::uint64_t clockReadings = 0;
+  std::uint64_t clockReadingsAtKeyPoll = 0;
 };
 
 // floodFill's runs waiting to be worked on, allocated by the first fill. A

@@ -118,7 +118,7 @@ void Screen::clearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   syncCursor();
-  touchAllRows();
+  touchAll();
 }
 
 void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
@@ -127,7 +127,7 @@ void Screen::setPixel(float x, float y, std::int16_t colour, CallSite site) {
   const std::uint8_t index = toColour(colour, site);
   if (!onScreen(px, py)) return;
   pixelAt(px, py) = index;
-  touchRows(py, py);
+  touchArea(px, py, px, py);
 }
 
 void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour, CallSite site) {
@@ -138,7 +138,7 @@ void Screen::fillBox(float x1, float y1, float x2, float y2, std::int16_t colour
   for (int y = box.top; y <= box.bottom; ++y) {
     std::fill_n(&pixelAt(box.left, y), box.right - box.left + 1, index);
   }
-  touchRows(box.top, box.bottom);
+  touchArea(box.left, box.top, box.right, box.bottom);
 }
 
 void Screen::captureSprite(float x1, float y1, float x2, float y2, std::span<std::uint16_t> sprite, CallSite site) {
@@ -199,7 +199,7 @@ void Screen::placeSprite(std::span<const std::uint16_t> sprite, float x, float y
       for (std::size_t i = 0; i < run; ++i) to.row(row)[i] ^= from.row(row)[i];
     }
   }
-  touchRows(box.top, box.bottom);
+  touchArea(box.left, box.top, box.right, box.bottom);
 }
 
 void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, CallSite site) {
@@ -210,7 +210,7 @@ void Screen::setPaletteEntry(std::int16_t index, std::int32_t packedColour, Call
   picture_.palette[static_cast<std::size_t>(index)] = {static_cast<std::uint8_t>(packedColour & 0x3F),
                                                        static_cast<std::uint8_t>((packedColour >> 8) & 0x3F),
                                                        static_cast<std::uint8_t>((packedColour >> 16) & 0x3F)};
-  touchAllRows();
+  touchAll();
 }
 
 }  // namespace kestovan

@@ -199,13 +199,22 @@ screen_caches::ArcOutline arcOutlineOf(int r) {
   return outline;
 }
 
-// The lowest and highest rows of the pixels set so far.
-struct RowsSet {
+// The rectangle around the pixels set so far.
+struct PixelsSet {
+  int left = kScreenWidth;
   int top = kScreenHeight;
+  int right = -1;
   int bottom = -1;
-  void add(int y) {
+  void add(int x, int y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
     top = std::min(top, y);
     bottom = std::max(bottom, y);
+  }
+  // A run of a row, left..right.
+  void add(int row, int runLeft, int runRight) {
+    add(runLeft, row);
+    right = std::max(right, runRight);
   }
   bool any() const { return bottom >= 0; }
 };
@@ -280,6 +289,8 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colou
 
   const int top = std::min(a.y, b.y);
   const int bottom = std::max(a.y, b.y);
+  const int left = a.x;
+  const int right = b.x;
   Point p = a;
   int error = 4 * minor - major;
   for (int step = 0; step <= major; ++step) {
@@ -294,14 +305,14 @@ void Screen::drawLine(float x1, float y1, float x2, float y2, std::int16_t colou
     p.x += majorStep.x;
     p.y += majorStep.y;
   }
-  touchRows(top, bottom);
+  touchArea(left, top, right, bottom);
 }
 
 void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t colour, CallSite site) {
   const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
   const int r = toRadius(radius, site);
   const std::uint8_t index = toColour(colour, site);
-  RowsSet rows;
+  PixelsSet set;
   walkOutlineSteps(r, [&](int d, int big) {
     for (const OutlinePoint& point : kOutlinePoints) {
       const Point offset = offsetOf(point, d, big);
@@ -309,10 +320,10 @@ void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t
       const int y = centre.y + offset.y;
       if (!onScreen(x, y)) continue;
       pixelAt(x, y) = index;
-      rows.add(y);
+      set.add(x, y);
     }
   });
-  if (rows.any()) touchRows(rows.top, rows.bottom);
+  if (set.any()) touchArea(set.left, set.top, set.right, set.bottom);
 }
 
 void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t colour, float startAngle, float endAngle,
@@ -337,7 +348,7 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   const screen_caches::ArcOutline::Offset* points = outline.points.data();
   const std::uint32_t* firstAt = outline.firstAt.data();
   const int lastPosition = outline.lastPosition();
-  RowsSet rows;
+  PixelsSet set;
   const auto setStretch = [&](int first, int last, auto&& inside) {
     first = std::max(first, 0);
     last = std::min(last, lastPosition);
@@ -348,7 +359,7 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
       const int y = centre.y + points[p].y;
       if (!inside(x, y)) continue;
       pixelAt(x, y) = index;
-      rows.add(y);
+      set.add(x, y);
     }
   };
   const auto setPoints = [&](auto&& inside) {
@@ -364,7 +375,7 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   } else {
     setPoints(onScreen);
   }
-  if (rows.any()) touchRows(rows.top, rows.bottom);
+  if (set.any()) touchArea(set.left, set.top, set.right, set.bottom);
 }
 
 void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t borderColour, CallSite site) {
@@ -386,8 +397,8 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
   const Run first = runThrough(&pixelAt(0, start.y), start.x, border);
   paint(&pixelAt(0, start.y), first, fill);
   wait(start.y, first);
-  RowsSet rows;
-  rows.add(start.y);
+  PixelsSet set;
+  set.add(start.y, first.left, first.right);
   while (!waitingRuns_.empty()) {
     const screen_caches::WaitingRun from = waitingRuns_.back();
     waitingRuns_.pop_back();
@@ -403,11 +414,11 @@ void Screen::floodFill(float x, float y, std::int16_t fillColour, std::int16_t b
         if (whollyIn(pixels, reached, fill)) continue;
         paint(pixels, reached, fill);
         wait(row, reached);
-        rows.add(row);
+        set.add(row, reached.left, reached.right);
       }
     }
   }
-  touchRows(rows.top, rows.bottom);
+  touchArea(set.left, set.top, set.right, set.bottom);
 }
 
 }  // namespace kestovan

@@ -97,16 +97,19 @@ void drawGlyphs(std::uint8_t* cellTop, std::string_view characters, std::uint8_t
   if (i < characters.size()) drawCell(cellTop + i * kCellPixels, characters[i], colourInEveryByte);
 }
 
-// The rows of Picture::rowChanged that text row `row` covers: its own in the
-// text mode, its 8 pixel rows in the graphics mode.
-struct RowBand {
-  int first = 0;
-  int last = 0;
+// The part of the picture that the cells of text row `row` from column
+// `first` to `last` cover (Picture::changes): those cells in the text mode,
+// their 8 x 8 pixels each in the graphics mode.
+struct CellsArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 };
 
-RowBand rowsOfTextRow(DisplayMode mode, int row) {
-  if (mode == DisplayMode::Text) return {row - 1, row - 1};
-  return {(row - 1) * kCellPixels, row * kCellPixels - 1};
+CellsArea areaOfCells(DisplayMode mode, int row, int first, int last) {
+  if (mode == DisplayMode::Text) return {first - 1, row - 1, last - 1, row - 1};
+  return {(first - 1) * kCellPixels, (row - 1) * kCellPixels, last * kCellPixels - 1, row * kCellPixels - 1};
 }
 
 // A value's decimal digits rounded to 7 significant ones, trailing zeros
@@ -257,7 +260,8 @@ void Screen::scrollTextWindow() {
     std::fill_n(picture_.graphicsText.begin() + (windowCells - rowCells), rowCells, ' ');
   }
   ++scrolledRows_;
-  touchRows(0, rowsOfTextRow(picture_.mode, kTextWindowRows).last);
+  const CellsArea lastRow = areaOfCells(picture_.mode, kTextWindowRows, 1, columns());
+  touchArea(0, 0, lastRow.right, lastRow.bottom);
 }
 
 void Screen::drawCells(int row, int column, std::string_view characters) {
@@ -272,8 +276,8 @@ void Screen::drawCells(int row, int column, std::string_view characters) {
                static_cast<std::uint8_t>(textColour_));
     std::memcpy(&picture_.graphicsText[first], characters.data(), characters.size());
   }
-  const RowBand band = rowsOfTextRow(picture_.mode, row);
-  touchRows(band.first, band.last);
+  const CellsArea cells = areaOfCells(picture_.mode, row, column, column + static_cast<int>(characters.size()) - 1);
+  touchArea(cells.left, cells.top, cells.right, cells.bottom);
 }
 
 void Screen::syncCursor() {
@@ -282,8 +286,8 @@ void Screen::syncCursor() {
   if (picture_.cursorRow == row && picture_.cursorColumn == column) return;
   // Only the text mode shows its cursor.
   if (picture_.mode == DisplayMode::Text) {
-    touchRows(picture_.cursorRow - 1, picture_.cursorRow - 1);
-    touchRows(row - 1, row - 1);
+    touchArea(picture_.cursorColumn - 1, picture_.cursorRow - 1, picture_.cursorColumn - 1, picture_.cursorRow - 1);
+    touchArea(column - 1, row - 1, column - 1, row - 1);
   } else {
     touch();
   }

@@ -27,6 +27,9 @@ constexpr int kAssumedRefreshHz = 60;  // where the display does not tell its ow
 constexpr auto kChangeSettles = std::chrono::milliseconds(500);
 // How long the title bar tells what became of a screenshot.
 constexpr auto kScreenshotNewsShown = std::chrono::seconds(4);
+// The longest the window sleeps where the program waits for an input alone:
+// a signal to stop, which wakes no wait for events, is seen within it.
+constexpr auto kLongestSleep = std::chrono::milliseconds(250);
 
 bool fitsTheLimits(Size size) {
   return size.width >= kSmallestWindow.width && size.height >= kSmallestWindow.height &&
@@ -132,16 +135,18 @@ std::optional<Input> SdlDevice::nextInput() {
   return inputs_.handOut();
 }
 
-void SdlDevice::idle() {
-  bool waited = false;
+void SdlDevice::idle() { sleepUntil(clock_.nextTickAfter(MonotonicClock::now())); }
+
+void SdlDevice::idleUntilInput() { sleepUntil(MonotonicClock::now() + kLongestSleep); }
+
+void SdlDevice::sleepUntil(MonotonicClock::time_point latest) {
+  bool woken = false;
   if (inputs_.idleWaits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
-    const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp());
-    if (wait_ms > 0) {
-      SDL_WaitEventTimeout(nullptr, wait_ms);
-      waited = true;
-    }
+    const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp(latest));
+    // A wait that ends with nothing come has asked the display just before.
+    if (wait_ms > 0) woken = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
   }
-  if (waited || pumpDue(MonotonicClock::now())) pumpEvents();
+  if (woken || pumpDue(MonotonicClock::now())) pumpEvents();
   tellSettledChanges(MonotonicClock::now());
   showScreenshotNews();
   presentIfDue();
@@ -316,13 +321,16 @@ void SdlDevice::present(const Picture& picture, BlinkPhase phase) {
   lastPresent_ = MonotonicClock::now();
 }
 
-MonotonicClock::time_point SdlDevice::nextWakeUp() const {
+MonotonicClock::time_point SdlDevice::nextWakeUp(MonotonicClock::time_point latest) const {
   const auto now = MonotonicClock::now();
-  auto wakeUp = clock_.nextTickAfter(now);
+  auto wakeUp = latest;
   if (picture_ != nullptr && picture_->mode == DisplayMode::Text) {
     wakeUp = std::min(wakeUp, nextBlinkChangeAfter(start_, now));
   }
   if (presentPending()) wakeUp = std::min(wakeUp, lastPresent_ + refreshInterval_);
+  if (switchedTo_) wakeUp = std::min(wakeUp, switchSettlesAt_);
+  if (resizedTo_) wakeUp = std::min(wakeUp, resizeSettlesAt_);
+  if (titleRestoredAt_) wakeUp = std::min(wakeUp, *titleRestoredAt_);
   return wakeUp;
 }
 

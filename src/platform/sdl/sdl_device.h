@@ -43,7 +43,9 @@ class SdlVideo {
 // Everything runs on the game's thread, inside its polls: show() presents a
 // changed picture at most once per display refresh, and idle() sleeps until
 // the next timer tick, the next event, or the moment a deferred picture or a
-// blink is due, once a poll finds nothing changed since the last idle one.
+// blink is due, once a poll finds nothing changed since the last idle one;
+// idleUntilInput() sleeps the same but for the timer's ticks, which the
+// program does not wait for then.
 class SdlDevice final : public Device {
  public:
   // Opens the window; throws DisplayUnavailable when there is no display,
@@ -59,6 +61,7 @@ class SdlDevice final : public Device {
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
   void idle() override;
+  void idleUntilInput() override;
   void show(const Picture& picture) override;
   void ending(const Picture& lastPicture) override;
   void bell() override {
@@ -96,7 +99,10 @@ class SdlDevice final : public Device {
   void present(const Picture& picture, BlinkPhase phase);
   BlinkPhase blinkPhaseNow() const;
   bool presentPending() const;
-  MonotonicClock::time_point nextWakeUp() const;
+  // Sleeps, if the pacing of idle polls says so, until `latest` or
+  // anything sooner that needs the device.
+  void sleepUntil(MonotonicClock::time_point latest);
+  MonotonicClock::time_point nextWakeUp(MonotonicClock::time_point latest) const;
 
   SdlVideo video_;
   WindowHandle window_;

@@ -26,24 +26,45 @@ Uint32* surfaceRow(SDL_Surface& surface, int y) {
                                    static_cast<std::ptrdiff_t>(y) * surface.pitch);
 }
 
-// Rows of Picture::rowChanged a rendered row belongs to: one pixel row each
-// in the graphics mode, a cell's 16 pixel rows in the text mode.
-int renderedRowsPerStamp(const Picture& picture) { return picture.mode == DisplayMode::Text ? kCellHeight : 1; }
-
-// The cell rows (0..24) that look different in the other blink phase: those
-// holding a blinking character, and the cursor's.
-std::array<bool, kTextRows> blinkingRows(const Picture& picture) {
-  std::array<bool, kTextRows> rows{};
+// What looks different in the other blink phase, in cells: on each row, the
+// cells from its first blinking character to its last, and the cursor's.
+std::vector<PictureArea> blinkingAreas(const Picture& picture) {
+  std::vector<PictureArea> areas;
   for (int row = 1; row <= kTextRows; ++row) {
+    int first = 0;
+    int last = -1;
     for (int column = 1; column <= kTextModeColumns; ++column) {
-      if ((picture.cell(row, column).attribute & 0x80) != 0) {
-        rows[static_cast<std::size_t>(row - 1)] = true;
-        break;
-      }
+      if ((picture.cell(row, column).attribute & 0x80) == 0) continue;
+      if (last < 0) first = column;
+      last = column;
+    }
+    if (last > 0) {
+      areas.push_back({static_cast<std::int16_t>(first - 1), static_cast<std::int16_t>(row - 1),
+                       static_cast<std::int16_t>(last - 1), static_cast<std::int16_t>(row - 1)});
     }
   }
-  rows[static_cast<std::size_t>(std::clamp(picture.cursorRow, 1, kTextRows) - 1)] = true;
-  return rows;
+  const auto cursorRow = static_cast<std::int16_t>(std::clamp(picture.cursorRow, 1, kTextRows) - 1);
+  const auto cursorColumn = static_cast<std::int16_t>(std::clamp(picture.cursorColumn, 1, kTextModeColumns) - 1);
+  areas.push_back({cursorColumn, cursorRow, cursorColumn, cursorRow});
+  return areas;
+}
+
+std::int64_t areaOf(Rect rectangle) { return std::int64_t{rectangle.width} * rectangle.height; }
+
+Rect boundsOf(Rect a, Rect b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.width, b.x + b.width) - left, std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+bool overlapOrTouch(Rect a, Rect b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+// The first of the 4:3 rectangle's columns (or rows) that shows the
+// picture's column (or row) `at` or one beyond it.
+int firstShowing(const std::vector<int>& sources, int at) {
+  return static_cast<int>(std::lower_bound(sources.begin(), sources.end(), at) - sources.begin());
 }
 
 }  // namespace
@@ -58,38 +79,25 @@ void SurfacePresenter::present(const Picture& picture, BlinkPhase phase, Redraw 
   if (surface == nullptr) failWithSdlError("cannot draw in the window");
   const Size output{surface->w, surface->h};
   if (pixelCount(output) == 0) return;  // a window folded away to nothing
+  const Size pictureSize{renderedWidth(picture), renderedHeight(picture)};
   const bool whole =
       redraw == Redraw::Whole || !presentedGeneration_ || picture.mode != presentedMode_ || output != presentedOutput_;
-  const std::array<bool, kScreenHeight> stamps = changedStamps(picture, phase, whole);
+  const bool everything = whole || !findChanges(picture, phase);
   presentedGeneration_ = picture.generation;
   presentedMode_ = picture.mode;
   presentedPhase_ = phase;
   presentedOutput_ = output;
-  if (!whole && std::none_of(stamps.begin(), stamps.end(), [](bool changed) { return changed; })) return;
+  if (!everything && changed_.empty()) return;
 
-  layOut(output, {renderedWidth(picture), renderedHeight(picture)});
+  layOut(output, pictureSize);
   prepareColours(picture, phase, *surface->format);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) failWithSdlError("cannot draw in the window");
   if (whole) fillBars(*surface);
-  const int rowsPerStamp = renderedRowsPerStamp(picture);
   updated_.clear();
-  for (int y = 0; y < shown_.height; ++y) {
-    const int pictureRow = sourceRows_[static_cast<std::size_t>(y)];
-    if (!stamps[static_cast<std::size_t>(pictureRow / rowsPerStamp)]) continue;
-    Uint32* row = surfaceRow(*surface, shown_.y + y) + shown_.x;
-    const bool sameAsAbove = !updated_.empty() && updated_.back().y + updated_.back().h == shown_.y + y &&
-                             sourceRows_[static_cast<std::size_t>(y - 1)] == pictureRow;
-    if (sameAsAbove) {
-      std::memcpy(row, surfaceRow(*surface, shown_.y + y - 1) + shown_.x,
-                  sizeof(Uint32) * static_cast<std::size_t>(shown_.width));
-    } else {
-      drawRow(picture, row, pictureRow);
-    }
-    if (!updated_.empty() && updated_.back().y + updated_.back().h == shown_.y + y) {
-      ++updated_.back().h;
-    } else {
-      updated_.push_back({shown_.x, shown_.y + y, shown_.width, 1});
-    }
+  if (everything) {
+    drawPart(picture, *surface, {0, 0, pictureSize.width, pictureSize.height});
+  } else {
+    for (const Rect& part : changed_) drawPart(picture, *surface, part);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) updated_.assign(1, SDL_Rect{0, 0, output.width, output.height});
@@ -99,19 +107,35 @@ void SurfacePresenter::present(const Picture& picture, BlinkPhase phase, Redraw 
   }
 }
 
-std::array<bool, kScreenHeight> SurfacePresenter::changedStamps(const Picture& picture, BlinkPhase phase,
-                                                                bool whole) const {
-  std::array<bool, kScreenHeight> changed{};
-  if (whole) {
-    changed.fill(true);
-    return changed;
+bool SurfacePresenter::findChanges(const Picture& picture, BlinkPhase phase) {
+  changed_.clear();
+  const bool text = picture.mode == DisplayMode::Text;
+  const int unitWidth = text ? kCellWidth : 1;
+  const int unitHeight = text ? kCellHeight : 1;
+  const auto addArea = [&](const PictureArea& area) {
+    addChange({area.left * unitWidth, area.top * unitHeight, (area.right - area.left + 1) * unitWidth,
+               (area.bottom - area.top + 1) * unitHeight});
+  };
+  if (!picture.changesSince(*presentedGeneration_, addArea)) return false;
+  if (text && phase != presentedPhase_) {
+    for (const PictureArea& area : blinkingAreas(picture)) addArea(area);
   }
-  for (std::size_t row = 0; row < changed.size(); ++row) changed[row] = picture.rowChanged[row] > *presentedGeneration_;
-  if (picture.mode == DisplayMode::Text && phase != presentedPhase_) {
-    const std::array<bool, kTextRows> blinking = blinkingRows(picture);
-    for (std::size_t row = 0; row < blinking.size(); ++row) changed[row] = changed[row] || blinking[row];
+  return true;
+}
+
+void SurfacePresenter::addChange(Rect rectangle) {
+  for (std::size_t i = 0; i < changed_.size();) {
+    const Rect both = boundsOf(rectangle, changed_[i]);
+    if (overlapOrTouch(rectangle, changed_[i]) && areaOf(both) <= areaOf(rectangle) + areaOf(changed_[i])) {
+      // The larger rectangle may reach some already passed.
+      rectangle = both;
+      changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
   }
-  return changed;
+  changed_.push_back(rectangle);
 }
 
 void SurfacePresenter::layOut(Size output, Size pictureSize) {
@@ -129,6 +153,9 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
   if (picture.mode == DisplayMode::Graphics) {
     // The text mode's pictures are not kept where nothing shows them.
     rendered_.clear();
+    if (colouredPalette_ == picture.palette && colouredFormat_ == format.format) return;
+    colouredPalette_ = picture.palette;
+    colouredFormat_ = format.format;
     for (std::size_t index = 0; index < colours_.size(); ++index) {
       const Uint32 rgb = packedRgb(picture.palette[index]);
       colours_[index] = sameFormat_ ? rgb : SDL_MapRGB(&format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -138,15 +165,35 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
   textPixels_ = &rendered_.of(picture, phase);
 }
 
-void SurfacePresenter::drawRow(const Picture& picture, Uint32* windowRow, int pictureRow) const {
-  const auto width = static_cast<std::size_t>(shown_.width);
+void SurfacePresenter::drawPart(const Picture& picture, SDL_Surface& surface, Rect part) {
+  const int left = firstShowing(sourceColumns_, part.x);
+  const int right = firstShowing(sourceColumns_, part.x + part.width);
+  const int top = firstShowing(sourceRows_, part.y);
+  const int bottom = firstShowing(sourceRows_, part.y + part.height);
+  if (left == right || top == bottom) return;  // no pixel of the window shows it
+  for (int y = top; y < bottom; ++y) {
+    Uint32* row = surfaceRow(surface, shown_.y + y) + shown_.x;
+    const int pictureRow = sourceRows_[static_cast<std::size_t>(y)];
+    if (y > top && sourceRows_[static_cast<std::size_t>(y - 1)] == pictureRow) {
+      const Uint32* above = surfaceRow(surface, shown_.y + y - 1) + shown_.x;
+      std::memcpy(row + left, above + left, sizeof(Uint32) * static_cast<std::size_t>(right - left));
+    } else {
+      drawRow(picture, row, pictureRow, left, right);
+    }
+  }
+  updated_.push_back({shown_.x + left, shown_.y + top, right - left, bottom - top});
+}
+
+void SurfacePresenter::drawRow(const Picture& picture, Uint32* windowRow, int pictureRow, int from, int to) const {
+  const auto first = static_cast<std::size_t>(from);
+  const auto end = static_cast<std::size_t>(to);
   if (picture.mode == DisplayMode::Graphics) {
     const std::uint8_t* pixels = &picture.pixels[Picture::pixelIndex(0, pictureRow)];
-    for (std::size_t x = 0; x < width; ++x) windowRow[x] = colours_[pixels[sourceColumns_[x]]];
+    for (std::size_t x = first; x < end; ++x) windowRow[x] = colours_[pixels[sourceColumns_[x]]];
     return;
   }
   const std::uint32_t* pixels = &(*textPixels_)[static_cast<std::size_t>(pictureRow) * kTextPictureWidth];
-  for (std::size_t x = 0; x < width; ++x) {
+  for (std::size_t x = first; x < end; ++x) {
     const std::uint32_t rgb = pixels[sourceColumns_[x]];
     windowRow[x] = sameFormat_ ? rgb : SDL_MapRGB(format_, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }

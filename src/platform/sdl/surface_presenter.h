@@ -17,9 +17,11 @@ namespace kestovan::sdl {
 
 // Draws pictures straight into the window's own surface, for where the
 // processor draws anyway: each pixel scaled once, by nearest neighbour, into
-// the 4:3 rectangle of picture_layout.h, black around it. Only the rows that
-// changed since the last present are drawn and sent to the display, and a
-// present that finds nothing changed sends nothing.
+// the 4:3 rectangle of picture_layout.h, black around it. Only the areas that
+// changed since the last present (Picture::changes, and what blinks) are
+// drawn and sent to the display, overlapping ones as one rectangle where
+// that sends no more pixels, and a present that finds nothing changed sends
+// nothing.
 class SurfacePresenter final : public Presenter {
  public:
   // Whether the window's surface has pixels of 4 bytes, which this draws.
@@ -33,13 +35,21 @@ class SurfacePresenter final : public Presenter {
   void rendererLost(RendererLoss /*loss*/) override {}
 
  private:
-  // Which rows of Picture::rowChanged need drawing again.
-  std::array<bool, kScreenHeight> changedStamps(const Picture& picture, BlinkPhase phase, bool whole) const;
+  // The parts of the rendered picture, in its pixels, to draw again since
+  // the last present into `changed_`; false when that is all of it.
+  bool findChanges(const Picture& picture, BlinkPhase phase);
+  // Adds a rectangle of the rendered picture to `changed_`, as one with any
+  // it overlaps or touches where their sum is no smaller than both.
+  void addChange(Rect rectangle);
   void layOut(Size output, Size pictureSize);
   // The palette, or the text mode's rendered picture, for the surface.
   void prepareColours(const Picture& picture, BlinkPhase phase, const SDL_PixelFormat& format);
-  // Draws window row `row` of the 4:3 rectangle from its row of the picture.
-  void drawRow(const Picture& picture, Uint32* windowRow, int pictureRow) const;
+  // Draws the part of the 4:3 rectangle that shows `part` of the rendered
+  // picture, and notes it for the display.
+  void drawPart(const Picture& picture, SDL_Surface& surface, Rect part);
+  // Draws the columns from `from` to `to` of a window row of the 4:3
+  // rectangle from its row of the rendered picture.
+  void drawRow(const Picture& picture, Uint32* windowRow, int pictureRow, int from, int to) const;
   void fillBars(SDL_Surface& surface) const;
 
   SDL_Window* window_;
@@ -59,8 +69,11 @@ class SurfacePresenter final : public Presenter {
   std::vector<int> sourceColumns_;
   std::vector<int> sourceRows_;
 
-  // The graphics mode's palette in the surface's format.
+  // The graphics mode's palette in the surface's format, and the palette
+  // and format it was made for.
   std::array<Uint32, kPaletteSize> colours_{};
+  std::optional<std::array<Rgb6, kPaletteSize>> colouredPalette_;
+  Uint32 colouredFormat_ = SDL_PIXELFORMAT_UNKNOWN;
   // The text mode as rendered in each blink phase; none in the graphics mode.
   BlinkFrames rendered_;
   const std::vector<std::uint32_t>* textPixels_ = nullptr;
@@ -68,7 +81,9 @@ class SurfacePresenter final : public Presenter {
   // mapped to `format_`.
   bool sameFormat_ = true;
   const SDL_PixelFormat* format_ = nullptr;
-  // The window's rows drawn in a present, for the display.
+  // The rendered picture's rectangles to draw again, and the window's drawn
+  // in a present, for the display.
+  std::vector<Rect> changed_;
   std::vector<SDL_Rect> updated_;
 };
 

@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -303,12 +304,15 @@ void WebDevice::findRowsToPaint(const Picture& picture, BlinkPhase phase) {
     const RowSpan rows = blinkRowsOf(picture);
     addRowsToPaint(rows.first, rows.count);
   } else {
-    // Picture::rowChanged stamps a text row for its cells' 16 rows of pixels.
-    const int rowsPerStamp = picture.mode == DisplayMode::Text ? kCellHeight : 1;
-    for (int stamp = 0; stamp < renderedHeight(picture) / rowsPerStamp; ++stamp) {
-      if (picture.rowChanged[static_cast<std::size_t>(stamp)] > *paintedGeneration_) {
-        addRowsToPaint(stamp * rowsPerStamp, rowsPerStamp);
-      }
+    // A change's area is of cells in the text mode, 16 rows of pixels each.
+    const int rowsPerUnit = picture.mode == DisplayMode::Text ? kCellHeight : 1;
+    std::array<bool, kTextPictureHeight> rowChanged{};
+    const bool kept = picture.changesSince(*paintedGeneration_, [&](const PictureArea& area) {
+      std::fill(rowChanged.begin() + static_cast<std::ptrdiff_t>(area.top) * rowsPerUnit,
+                rowChanged.begin() + static_cast<std::ptrdiff_t>(area.bottom + 1) * rowsPerUnit, true);
+    });
+    for (int row = 0; row < renderedHeight(picture); ++row) {
+      if (!kept || rowChanged[static_cast<std::size_t>(row)]) addRowsToPaint(row, 1);
     }
   }
 }

@@ -139,9 +139,9 @@ class WebDevice final : public Device {
   // The rows of the canvas that painting `picture` in `phase` changes, into
   // rowsToPaint_ (pairs of a first row and a count of rows): every row at the first paint,
   // in a new mode or where a blink and a change come together; else those
-  // that Picture::rowChanged stamps after the painted generation, or where
-  // the painted generation's two blink phases differ. As the window draws
-  // only the rows that changed.
+  // of the areas changed since the painted generation (Picture::changes),
+  // or where the painted generation's two blink phases differ. As the window
+  // draws only what changed.
   void findRowsToPaint(const Picture& picture, BlinkPhase phase);
   void addRowsToPaint(int first, int count);
   std::vector<int> rowsToPaint_;

@@ -60,6 +60,13 @@ TEST_F(KeyboardClockTest, TwoReadingsWithinOneTickAreEqual) {
   EXPECT_EQ(screen.clockSeconds(), first);
 }
 
+// Noon is read at tick 786522 as 43200.03 s, and the tick after as 43200.09.
+TEST_F(KeyboardClockTest, AWaitForTheClockToChangeEndsWithTheNextTicksReading) {
+  const float first = screen.clockSeconds();
+  EXPECT_EQ(first, 43200.03f);
+  EXPECT_EQ(ticksTakenBy([&] { EXPECT_EQ(screen.clockSecondsAfter(first), 43200.09f); }), 1u);
+}
+
 TEST(ClockAtMidnight, WrapsToZero) {
   HeadlessDevice device{ticksAtTimeOfDay(8639970)};  // 23:59:59.70
   Screen screen{device};

@@ -1,5 +1,5 @@
 // What the Screen tells its device the program waits for, from the call it
-// is in.
+// is in, and where it waits for an input alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,15 +18,29 @@ namespace {
 
 using testing::CaseName;
 
-// The headless device, hearing what the program waits for.
+// The headless device, hearing what the program waits for and how it idles.
 class WaitsHeard final : public Device {
  public:
   HeadlessDevice headless;
   std::vector<KeyWait> waits;
+  int idlePolls = 0;
+  int waitsForTheNextTick = 0;
+  int waitsForAnInput = 0;
 
   std::uint32_t timerTicks() override { return headless.timerTicks(); }
   std::optional<Input> nextInput() override { return headless.nextInput(); }
-  void idle() override { headless.idle(); }
+  void idle() override {
+    ++idlePolls;
+    headless.idle();
+  }
+  void idleUntilNextTick() override {
+    ++waitsForTheNextTick;
+    headless.idleUntilNextTick();
+  }
+  void idleUntilInput() override {
+    ++waitsForAnInput;
+    headless.idleUntilInput();
+  }
   void show(const Picture& picture) override { headless.show(picture); }
   void ending(const Picture& lastPicture) override { headless.ending(lastPicture); }
   void bell() override { headless.bell(); }
@@ -44,6 +58,15 @@ void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
 
 void readKeys(Screen& screen, int polls) {
   for (int i = 0; i < polls; ++i) screen.readKey();
+}
+
+// Runs the calls until they return, the program ends or the device's clock
+// runs on to its tick limit where no key comes.
+void runCalls(const std::function<void(Screen&)>& calls, Screen& screen) {
+  try {
+    testing::endingOf([&] { calls(screen); });
+  } catch (const TickLimitReached&) {
+  }
 }
 
 const WaitCase kWaitCases[] = {
@@ -66,7 +89,7 @@ const WaitCase kWaitCases[] = {
      },
      {KeyWait::EscOnly}},
     {"TheMenuThenTheBattlefield",
-     "",
+     "x",
      [](Screen& s) {
        readKeys(s, 3);
        s.setGraphicsMode();
@@ -106,11 +129,65 @@ TEST_P(KeyWaitTest, TheDeviceHearsWhatTheProgramWaitsFor) {
   std::uint32_t tick = 1;
   for (const char c : std::string(GetParam().typed)) device.headless.scheduleKey(tick++, keys::character(c));
   Screen screen(device);
-  testing::endingOf([&] { GetParam().calls(screen); });
+  runCalls(GetParam().calls, screen);
   EXPECT_EQ(device.waits, GetParam().heard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, KeyWaitTest, ::testing::ValuesIn(kWaitCases), CaseName{});
+
+enum class Idling : std::uint8_t { PollByPoll, UntilTheNextTick, UntilAnInput };
+
+struct IdleCase {
+  const char* name;
+  std::function<void(Screen&)> calls;
+  Idling idling;
+};
+
+void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
+
+const IdleCase kIdleCases[] = {
+    {"PauseWaitsForItsKey", [](Screen& s) { s.runCommand("PAUSE"); }, Idling::UntilAnInput},
+    {"TheMenuWaitsForItsChoice", [](Screen& s) { readKeys(s, 20); }, Idling::UntilAnInput},
+    {"NumberEntryWaitsForItsKeys",
+     [](Screen& s) {
+       s.setGraphicsMode();
+       s.readNumberLine();
+     },
+     Idling::UntilAnInput},
+    {"KeysReadBetweenClockReadingsWaitPollByPoll",
+     [](Screen& s) {
+       for (int i = 0; i < 20; ++i) {
+         s.readKey();
+         s.clockSeconds();
+       }
+     },
+     Idling::PollByPoll},
+    {"ATimedPauseWaitsPollByPoll", [](Screen& s) { s.sleepSeconds(1); }, Idling::PollByPoll},
+    {"TheClockReadAgainWaitsPollByPoll",
+     [](Screen& s) {
+       for (int i = 0; i < 20; ++i) s.clockSeconds();
+     },
+     Idling::PollByPoll},
+    {"AWaitForTheClockToChangeWaitsForTheNextTick", [](Screen& s) { s.clockSecondsAfter(s.clockSeconds()); },
+     Idling::UntilTheNextTick},
+};
+
+class IdleTest : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleTest, TheDeviceHearsWhereNothingButAnInputCanChangeWhatComesNext) {
+  WaitsHeard device;
+  device.headless.setTickLimit(1000);
+  device.headless.scheduleKey(100, keys::character('5'));
+  device.headless.scheduleKey(101, keys::kEnter);
+  Screen screen(device);
+  runCalls(GetParam().calls, screen);
+  const Idling idling = GetParam().idling;
+  EXPECT_EQ(device.idlePolls > 0, idling == Idling::PollByPoll);
+  EXPECT_EQ(device.waitsForTheNextTick > 0, idling == Idling::UntilTheNextTick);
+  EXPECT_EQ(device.waitsForAnInput > 0, idling == Idling::UntilAnInput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, IdleTest, ::testing::ValuesIn(kIdleCases), CaseName{});
 
 }  // namespace
 }  // namespace kestovan

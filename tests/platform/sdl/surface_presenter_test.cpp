@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <ostream>
 
+#include "platform/headless/headless_device.h"
+#include "platform/screen/colours.h"
+#include "platform/screen/screen.h"
 #include "support/case_name.h"
 
 namespace kestovan::sdl {
@@ -35,6 +38,25 @@ class DummyWindow {
   }
 
   SDL_Window* window() const { return window_; }
+
+  // The colour of the window's own pixel (x, y), as 0x00RRGGBB.
+  std::uint32_t windowPixel(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &red, &green, &blue);
+    return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+  }
+
+  // Paints the window's own pixel (x, y) white behind the presenter's back.
+  void scribble(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const SDL_Rect pixel{x, y, 1, 1};
+    SDL_FillRect(surface, &pixel, SDL_MapRGB(surface->format, 255, 255, 255));
+  }
 
   // The colour the window shows at the middle of the text mode's pixel (x, y),
   // as 0x00RRGGBB.
@@ -102,6 +124,34 @@ const Blinking kBlinking[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TextMode, BlinkTest, ::testing::ValuesIn(kBlinking), CaseName{});
+
+// The window pixel that shows the middle of the graphics mode's pixel (x, y),
+// the 320 x 200 picture filling the window's 720 x 540.
+constexpr int windowX(int x) { return (2 * x + 1) * kWindowWidth / (2 * kScreenWidth); }
+constexpr int windowY(int y) { return (2 * y + 1) * kWindowHeight / (2 * kScreenHeight); }
+
+// A pixel set on the battlefield: its own part of the window is drawn again,
+// nothing beside it in its row or column.
+TEST(ChangedAreaTest, IsAllThatIsDrawnAgain) {
+  const DummyWindow window;
+  if (window.window() == nullptr) GTEST_SKIP() << "no dummy display: " << SDL_GetError();
+  HeadlessDevice device;
+  Screen screen(device);
+  screen.setGraphicsMode();
+  SurfacePresenter presenter(window.window());
+  presenter.present(screen.picture(), BlinkPhase::Shown, Redraw::Whole);
+  const int sameRow = windowX(300);
+  const int sameColumn = windowY(150);
+  window.scribble(sameRow, windowY(10));
+  window.scribble(windowX(10), sameColumn);
+
+  screen.setPixel(10, 10, colours::kRed);
+  presenter.present(screen.picture(), BlinkPhase::Shown, Redraw::Changes);
+
+  EXPECT_EQ(window.windowPixel(windowX(10), windowY(10)), 0xAA0000u);
+  EXPECT_EQ(window.windowPixel(sameRow, windowY(10)), 0xFFFFFFu);
+  EXPECT_EQ(window.windowPixel(windowX(10), sameColumn), 0xFFFFFFu);
+}
 
 }  // namespace
 }  // namespace kestovan::sdl

@@ -5,10 +5,15 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/headless/headless_device.h"
+#include "platform/screen/colours.h"
 #include "platform/screen/picture_render.h"
+#include "platform/screen/screen.h"
+#include "support/case_name.h"
 
 namespace kestovan::replay {
 namespace {
@@ -134,57 +139,128 @@ TEST_F(GifAnimationTest, TextIsTheRenderedTextScreenWithBlinkShown) {
   EXPECT_EQ(gifCanvas(*picture), expected);
 }
 
-TEST_F(GifAnimationTest, PlaysEveryPictureForItsTimeAndJoinsRepeats) {
-  const auto text = textPicture();
-  const auto graphics = graphicsPicture();
-  auto moved = graphicsPicture();
-  moved->pixels[0] = 0;
-  moved->pixels[kScreenWidth * 100 + 160] = 4;
-  auto newPalette = graphicsPicture();
-  *newPalette = *moved;
-  newPalette->palette[0] = {20, 30, 40};  // the border changes with it
+// Pictures of one Screen, each added as it stands, with a copy kept of each
+// for what a viewer must see.
+class ScreenPicturesTest : public GifAnimationTest {
+ protected:
+  void add(int duration_cs) {
+    animation.add(screen.picture(), duration_cs);
+    added.push_back({std::make_unique<Picture>(screen.picture()), duration_cs});
+  }
 
-  const DecodedGif gif = decode(
-      written({{text.get(), 5}, {text.get(), 6}, {graphics.get(), 5}, {moved.get(), 6}, {newPalette.get(), 300}}));
+  DecodedGif finished() {
+    animation.finish();
+    return decode(out.str());
+  }
+
+  HeadlessDevice device;
+  Screen screen{device};
+  std::ostringstream out;
+  GifAnimation animation{out};
+  std::vector<std::pair<std::unique_ptr<Picture>, int>> added;
+};
+
+TEST_F(ScreenPicturesTest, PlaysEveryPictureForItsTimeAndJoinsThoseThatLookAlike) {
+  screen.setTextColour(colours::kYellow);
+  screen.printText("KESTOVAN", LineEnd::Yes);
+  add(5);
+  add(6);                                         // nothing drawn
+  screen.setTextColour(colours::kLightRed + 16);  // blinking, shown
+  screen.printText("!", LineEnd::No);
+  add(5);
+  screen.setGraphicsMode();
+  add(5);
+  // Far apart, in the first and the last row.
+  screen.setPixel(0, 0, colours::kRed);
+  screen.setPixel(319, 199, colours::kWhite);
+  add(6);
+  screen.setPixel(0, 0, colours::kRed);  // drawn again, the same to see
+  add(5);
+  screen.setPaletteEntry(0, 20 + 256 * 30 + 65536 * 40);  // the border changes with it
+  add(300);
+
+  const DecodedGif gif = finished();
 
   EXPECT_EQ(gif.width, kGifWidth);
   EXPECT_EQ(gif.height, kGifHeight);
   EXPECT_TRUE(gif.loops);
-  const std::vector<std::pair<const Picture*, int>> expected{
-      {text.get(), 11}, {graphics.get(), 5}, {moved.get(), 6}, {newPalette.get(), 300}};
+  // Each picture shown, by the index of its copy in `added`, and how long.
+  const std::vector<std::pair<std::size_t, int>> expected{{0, 11}, {2, 5}, {3, 5}, {4, 11}, {6, 300}};
   ASSERT_EQ(gif.frames.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_TRUE(gif.frames[i].canvas == gifCanvas(*expected[i].first)) << "frame " << i;
+    EXPECT_TRUE(gif.frames[i].canvas == gifCanvas(*added[expected[i].first].first)) << "frame " << i;
     EXPECT_EQ(gif.frames[i].duration_cs, expected[i].second) << "frame " << i;
   }
 }
 
-TEST_F(GifAnimationTest, PictureUsingAll256ColoursChangingEverywhere) {
-  auto first = graphicsPicture();
-  for (int i = 0; i < kPaletteSize; ++i) {
-    first->palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i % 64),
-                                                   static_cast<std::uint8_t>(i / 64 * 21), 7};
-  }
-  for (std::size_t i = 0; i < first->pixels.size(); ++i) first->pixels[i] = static_cast<std::uint8_t>(i % 256);
-  auto second = graphicsPicture();
-  *second = *first;
-  for (std::size_t i = 0; i < second->pixels.size(); ++i) second->pixels[i] = static_cast<std::uint8_t>(i * 7 % 256);
+TEST_F(ScreenPicturesTest, PictureUsingAll256ColoursChangingEverywhere) {
+  screen.setGraphicsMode();
+  for (int i = 0; i < kPaletteSize; ++i)
+    screen.setPaletteEntry(static_cast<std::int16_t>(i), i % 64 + 256 * (i / 64 * 21) + 65536 * 7);
+  const auto fill = [this](int step) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        screen.setPixel(static_cast<float>(x), static_cast<float>(y),
+                        static_cast<std::int16_t>((y * kScreenWidth + x) * step % 256));
+      }
+    }
+  };
+  fill(1);
+  add(5);
+  fill(7);
+  add(5);
 
-  const DecodedGif gif = decode(written({{first.get(), 5}, {second.get(), 5}}));
+  const DecodedGif gif = finished();
 
   ASSERT_EQ(gif.frames.size(), 2u);
-  EXPECT_TRUE(gif.frames[0].canvas == gifCanvas(*first));
-  EXPECT_TRUE(gif.frames[1].canvas == gifCanvas(*second));
+  EXPECT_TRUE(gif.frames[0].canvas == gifCanvas(*added[0].first));
+  EXPECT_TRUE(gif.frames[1].canvas == gifCanvas(*added[1].first));
 }
 
-TEST_F(GifAnimationTest, LongStillsAreSplitAtTheLongestDelay) {
+TEST_F(GifAnimationTest, APictureOfTheSameGenerationIsTheSamePicture) {
+  auto picture = graphicsPicture();
+  const Picture first = *picture;
+  std::ostringstream out;
+  GifAnimation animation(out);
+  animation.add(*picture, 5);
+  picture->pixels[kScreenWidth * 100 + 160] = 4;  // no new generation: not looked at
+  animation.add(*picture, 6);
+  animation.finish();
+
+  const DecodedGif gif = decode(out.str());
+  ASSERT_EQ(gif.frames.size(), 1u);
+  EXPECT_TRUE(gif.frames[0].canvas == gifCanvas(first));
+  EXPECT_EQ(gif.frames[0].duration_cs, 11);
+}
+
+// A still held for 180000 hundredths of a second, however it is added.
+struct LongStillCase {
+  const char* name;
+  std::vector<int> durations_cs;
+};
+
+void PrintTo(const LongStillCase& c, std::ostream* out) { *out << c.name; }
+
+class LongStillTest : public GifAnimationTest, public ::testing::WithParamInterface<LongStillCase> {};
+
+TEST_P(LongStillTest, IsHeldByFramesOfTheLongestDelayAndOneOfTheRest) {
   const auto text = textPicture();
-  const DecodedGif gif = decode(written({{text.get(), 40000}, {text.get(), 40000}}));
-  ASSERT_EQ(gif.frames.size(), 2u);
-  EXPECT_EQ(gif.frames[0].duration_cs, 40000);
-  EXPECT_EQ(gif.frames[1].duration_cs, 40000);
-  EXPECT_TRUE(gif.frames[1].canvas == gifCanvas(*text));
+  std::vector<std::pair<const Picture*, int>> pictures;
+  for (const int duration_cs : GetParam().durations_cs) pictures.emplace_back(text.get(), duration_cs);
+  const DecodedGif gif = decode(written(pictures));
+  const std::vector<int> expected{65535, 65535, 48930};
+  ASSERT_EQ(gif.frames.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(gif.frames[i].duration_cs, expected[i]) << "frame " << i;
+    EXPECT_TRUE(gif.frames[i].canvas == gifCanvas(*text)) << "frame " << i;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stills, LongStillTest,
+                         ::testing::Values(LongStillCase{"AtOnce", {180000}},
+                                           LongStillCase{"InPieces", {40000, 40000, 100000}},
+                                           LongStillCase{"TickByTick", std::vector<int>(36000, 5)}),
+                         testing::CaseName{});
 
 TEST_F(GifAnimationTest, AStreamThatCannotBeWrittenIsAnError) {
   std::ostringstream out;

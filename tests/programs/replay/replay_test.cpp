@@ -202,7 +202,8 @@ TEST_F(ReplayTest, FramesShowEachTickInItsDisplayMode) {
   ASSERT_TRUE(title);
   EXPECT_EQ(title->width, kTextPictureWidth);
   EXPECT_EQ(title->height, kTextPictureHeight);
-  EXPECT_EQ(title->colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(title->colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(title->palette.size(), 16u);
   const std::optional<testing::PngContents> battlefield = testing::readPng(directory / "frames" / "000019.png");
   ASSERT_TRUE(battlefield);
   EXPECT_EQ(battlefield->width, kScreenWidth);
