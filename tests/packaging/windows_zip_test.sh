@@ -2,12 +2,14 @@
 # The game for Windows as a player gets it: the zip unpacked, its programs
 # importing only Windows' own DLLs, every recorded game replayed by
 # kestovan-replay.exe under wine to the traces, final pictures and summary
-# lines it gives on Linux, outputs replacing the files there before them,
+# lines it gives on Linux (the pictures by their pixels, as PICTURE_DIGESTS,
+# this machine's picture_digests, reads them: the zip's own libpng and zlib
+# may write other bytes), outputs replacing the files there before them,
 # names of one file refused, and a recorded game played by kestovan.exe in a
 # window under Xvfb to its summary line, the window's picture of the
 # battlefield, at every pixel's centre, one of the headless game's.
 #
-#   windows_zip_test.sh ZIP GOLDEN_FOLDER WINDOW_COMPARE
+#   windows_zip_test.sh ZIP GOLDEN_FOLDER PICTURE_DIGESTS WINDOW_COMPARE
 #
 # WINEPREFIX names a prefix of the test's own, made where it is missing (the
 # display of a prefix's first program stays its display), WINE64 wine's
@@ -17,7 +19,8 @@ set -uo pipefail
 
 zip=$(realpath "$1")
 golden=$(realpath "$2")
-compare=$(realpath "$3")
+digests=$(realpath "$3")
+compare=$(realpath "$4")
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 # wine, as the Windows build's tests run it.
 wine_run=$(cd "$(dirname "$0")/../support" && pwd)/wine_run.sh
@@ -82,7 +85,7 @@ printf '#!/bin/sh\nexec "%s" "%s" "%s" "%s" "$@"\n' "$wine_run" "$WINE64" "$WINE
 chmod +x "$replay"
 for keys in "$golden"/*.keys; do
   name=$(basename "$keys" .keys)
-  sh "$golden/check_golden.sh" "$replay" "$golden" "$name" > "$work/golden.out" ||
+  sh "$golden/check_golden.sh" "$replay" "$digests" "$golden" "$name" > "$work/golden.out" ||
     fail "under wine $(cat "$work/golden.out")"
 done
 
@@ -96,7 +99,7 @@ printf '%s\n' "$(expected $game summary)" | cmp -s - "$work/summary" ||
   fail "the summary line is not \"$(expected $game summary)\" and a line end: $(od -c "$work/summary" | head -n 3)"
 [ "$(sha256sum < "$work/trace.jsonl" | cut -d' ' -f1)" = "$(expected $game trace)" ] ||
   fail "the trace that replaced a file is not the game's"
-[ "$(sha256sum < "$work/final.png" | cut -d' ' -f1)" = "$(expected $game final)" ] ||
+[ "$("$digests" "$work/final.png")" = "$(expected $game final)" ] ||
   fail "the final picture that replaced a file is not the game's"
 [ "$(find "$work" -maxdepth 1 -name '.kestovan-*' | wc -l)" = 0 ] || fail "new files were left beside the outputs"
 

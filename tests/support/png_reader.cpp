@@ -67,10 +67,12 @@ std::optional<RgbPicture> readPngAsRgb(const std::filesystem::path& file) {
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) return std::nullopt;
-  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  picture.pixels.reserve(bytes.size() / 3);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    picture.pixels.push_back(static_cast<std::uint32_t>(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
+  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                     std::vector<std::uint32_t>(bytes.size() / 3)};
+  const png_byte* rgb = bytes.data();
+  for (std::uint32_t& pixel : picture.pixels) {
+    pixel = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    rgb += 3;
   }
   return picture;
 }
