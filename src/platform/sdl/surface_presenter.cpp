@@ -178,10 +178,11 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
 }
 
 void SurfacePresenter::drawPart(const Picture& picture, SDL_Surface& surface, Rect part) {
-  const int left = firstColumns_[static_cast<std::size_t>(part.x)];
-  const int right = firstColumns_[static_cast<std::size_t>(part.x + part.width)];
-  const int top = firstRows_[static_cast<std::size_t>(part.y)];
-  const int bottom = firstRows_[static_cast<std::size_t>(part.y + part.height)];
+  const auto firstShowing = [](const std::vector<int>& firsts, int at) { return firsts[static_cast<std::size_t>(at)]; };
+  const int left = firstShowing(firstColumns_, part.x);
+  const int right = firstShowing(firstColumns_, part.x + part.width);
+  const int top = firstShowing(firstRows_, part.y);
+  const int bottom = firstShowing(firstRows_, part.y + part.height);
   if (left == right || top == bottom) return;  // no pixel of the window shows it
   for (int y = top; y < bottom; ++y) {
     Uint32* row = surfaceRow(surface, shown_.y + y) + shown_.x;
