@@ -7,8 +7,9 @@
 //     through a renderer and presents;
 //   minimal_presenter WIDTH HEIGHT --rectangles LOG
 //     the same rectangles: it pushes exactly the rectangles of the window's
-//     surface that LOG lists, at the moments it lists them, each filled
-//     anew, over and over (LOG: a line a present, its moment in nanoseconds
+//     pixels that LOG lists, at the moments it lists them, each filled
+//     anew, over and over, the way the game's window pushes them
+//     (window_pixels.h; LOG: a line a present, its moment in nanoseconds
 //     from the start, then x y width height of each rectangle, none for the
 //     whole window, as present_counter.cpp logs them);
 //   minimal_presenter WIDTH HEIGHT --nothing
@@ -22,12 +23,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/screen/timer_ticks.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_pixels.h"
 
 namespace {
 
@@ -125,15 +129,15 @@ int pushRectangles(SDL_Window* window, const char* log, int width, int height) {
   }
   // The log over again, a tick after its last present.
   const Clock::duration period = presents.back().at + ticks(1);
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return fail("cannot draw in the window");
+  const std::unique_ptr<kestovan::sdl::WindowPixels> pixels = kestovan::sdl::windowPixels(window);
   Uint32 colour = 0;
   for (auto round = Clock::now();; round += period) {
     for (const Present& present : presents) {
       if (!sleepUntil(round + present.at)) return 0;
       colour ^= 0x00FFFFFF;
-      for (const SDL_Rect& rectangle : present.rectangles) SDL_FillRect(surface, &rectangle, colour);
-      SDL_UpdateWindowSurfaceRects(window, present.rectangles.data(), static_cast<int>(present.rectangles.size()));
+      SDL_Surface& surface = pixels->surface();
+      for (const SDL_Rect& rectangle : present.rectangles) SDL_FillRect(&surface, &rectangle, colour);
+      pixels->send(present.rectangles);
     }
   }
 }
@@ -154,6 +158,13 @@ int main(int argc, char** argv) {
                                         height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return fail("cannot open the window");
   if (mode == "--nothing") return wakeOnly();
-  if (mode == "--rectangles") return pushRectangles(window, argv[4], width, height);
+  if (mode == "--rectangles") {
+    try {
+      return pushRectangles(window, argv[4], width, height);
+    } catch (const kestovan::sdl::DisplayUnavailable& failure) {
+      std::fprintf(stderr, "minimal_presenter: %s\n", failure.what());
+      return 1;
+    }
+  }
   return presentWholeWindow(window);
 }

@@ -1,16 +1,18 @@
 // Preloaded into an SDL program (LD_PRELOAD), writes the time of every
-// present (SDL_RenderPresent, or an update of the window's own surface), in
-// nanoseconds of the system clock, one a line, to the file that
+// present (SDL_RenderPresent, an update of SDL's window surface, or the
+// window's own pixels put with XPutImage up to the XFlush that sends them),
+// in nanoseconds of the system clock, one a line, to the file that
 // KESTOVAN_PRESENT_LOG names, followed by x y width height of each rectangle
-// of the window's surface it sends (none for the whole window):
-// window_cpu.sh counts frames with it, and has minimal_presenter send the
-// same rectangles.
+// of the window's pixels it sends (none for the whole window): window_cpu.sh
+// counts frames with it, and has minimal_presenter send the same rectangles.
 #include <SDL.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -58,5 +60,29 @@ extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* 
   static const auto update = real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
   const int result = update(window, rects, count);
   logPresent(rects, count);
+  return result;
+}
+
+namespace {
+std::vector<SDL_Rect> putSinceFlush;
+}  // namespace
+
+extern "C" int XPutImage(Display* display, Drawable drawable, GC context, XImage* image, int fromX, int fromY, int toX,
+                         int toY, unsigned width, unsigned height) {
+  static const auto put =
+      real<int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned)>("XPutImage");
+  putSinceFlush.push_back({toX, toY, static_cast<int>(width), static_cast<int>(height)});
+  return put(display, drawable, context, image, fromX, fromY, toX, toY, width, height);
+}
+
+// SDL flushes its own requests too: only a flush after pixels put is a
+// present.
+extern "C" int XFlush(Display* display) {
+  static const auto flush = real<int (*)(Display*)>("XFlush");
+  const int result = flush(display);
+  if (!putSinceFlush.empty()) {
+    logPresent(putSinceFlush.data(), static_cast<int>(putSinceFlush.size()));
+    putSinceFlush.clear();
+  }
   return result;
 }
