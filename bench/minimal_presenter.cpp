@@ -12,6 +12,9 @@
 //     (window_pixels.h; LOG: a line a present, its moment in nanoseconds
 //     from the start, then x y width height of each rectangle, none for the
 //     whole window, as present_counter.cpp logs them);
+//   minimal_presenter WIDTH HEIGHT --one-pixel
+//     the least that shows a change: at the PC timer's rate it pushes one
+//     pixel of the window's, filled anew, as the same rectangles push theirs;
 //   minimal_presenter WIDTH HEIGHT --nothing
 //     wakes at the PC timer's rate, takes its events and pushes nothing.
 //
@@ -121,13 +124,9 @@ std::vector<Present> presentsOf(const char* log, int width, int height) {
   return presents;
 }
 
-int pushRectangles(SDL_Window* window, const char* log, int width, int height) {
-  const std::vector<Present> presents = presentsOf(log, width, height);
-  if (presents.empty()) {
-    std::fprintf(stderr, "minimal_presenter: %s lists no presents\n", log);
-    return 2;
-  }
-  // The log over again, a tick after its last present.
+// Pushes the presents' rectangles at their moments, over and over, a tick
+// after the last present.
+int pushRectangles(SDL_Window* window, const std::vector<Present>& presents) {
   const Clock::duration period = presents.back().at + ticks(1);
   const std::unique_ptr<kestovan::sdl::WindowPixels> pixels = kestovan::sdl::windowPixels(window);
   Uint32 colour = 0;
@@ -146,9 +145,10 @@ int pushRectangles(SDL_Window* window, const char* log, int width, int height) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 3 ? argv[3] : "";
-  const bool known = (argc == 3) || (argc == 4 && mode == "--nothing") || (argc == 5 && mode == "--rectangles");
+  const bool known = (argc == 3) || (argc == 4 && (mode == "--nothing" || mode == "--one-pixel")) ||
+                     (argc == 5 && mode == "--rectangles");
   if (!known) {
-    std::fprintf(stderr, "usage: minimal_presenter WIDTH HEIGHT [--rectangles LOG | --nothing]\n");
+    std::fprintf(stderr, "usage: minimal_presenter WIDTH HEIGHT [--rectangles LOG | --one-pixel | --nothing]\n");
     return 2;
   }
   const int width = std::atoi(argv[1]);
@@ -158,9 +158,16 @@ int main(int argc, char** argv) {
                                         height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return fail("cannot open the window");
   if (mode == "--nothing") return wakeOnly();
-  if (mode == "--rectangles") {
+  if (mode == "--rectangles" || mode == "--one-pixel") {
+    const Present onePixel{{}, {SDL_Rect{0, 0, 1, 1}}};
+    const std::vector<Present> presents =
+        mode == "--one-pixel" ? std::vector<Present>{onePixel} : presentsOf(argv[4], width, height);
+    if (presents.empty()) {
+      std::fprintf(stderr, "minimal_presenter: %s lists no presents\n", argv[4]);
+      return 2;
+    }
     try {
-      return pushRectangles(window, argv[4], width, height);
+      return pushRectangles(window, presents);
     } catch (const kestovan::sdl::DisplayUnavailable& failure) {
       std::fprintf(stderr, "minimal_presenter: %s\n", failure.what());
       return 1;

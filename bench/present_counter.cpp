@@ -4,7 +4,8 @@
 // in nanoseconds of the system clock, one a line, to the file that
 // KESTOVAN_PRESENT_LOG names, followed by x y width height of each rectangle
 // of the window's pixels it sends (none for the whole window): window_cpu.sh
-// counts frames with it, and has minimal_presenter send the same rectangles.
+// counts frames with it once the program has ended, and has
+// minimal_presenter send the same rectangles.
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -12,14 +13,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// Written through at its first line, which window_cpu.sh waits for; then
+// kept in a buffer of its own until the program ends, so that a write to
+// the file at every present weighs on no program beside one that presents
+// nothing.
 std::FILE* presentLog() {
   static std::FILE* log = [] {
     const char* name = std::getenv("KESTOVAN_PRESENT_LOG");
-    return name == nullptr ? nullptr : std::fopen(name, "w");
+    std::FILE* file = name == nullptr ? nullptr : std::fopen(name, "w");
+    if (file != nullptr) std::setvbuf(file, nullptr, _IOFBF, std::size_t{1} << 20);
+    return file;
   }();
   return log;
 }
@@ -32,7 +40,8 @@ void logPresent(const SDL_Rect* rectangles = nullptr, int count = 0) {
       std::fprintf(log, " %d %d %d %d", rectangles[i].x, rectangles[i].y, rectangles[i].w, rectangles[i].h);
     }
     std::fputc('\n', log);
-    std::fflush(log);
+    static bool first = true;
+    if (std::exchange(first, false)) std::fflush(log);
   }
 }
 
