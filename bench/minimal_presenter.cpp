@@ -18,7 +18,9 @@
 //   minimal_presenter WIDTH HEIGHT --nothing
 //     wakes at the PC timer's rate, takes its events and pushes nothing.
 //
-// Each sleeps until its next moment and ends when its window is closed.
+// Each sleeps until its next moment as the game's window sleeps
+// (event_wait.h), takes its events as it does, and ends when its window is
+// closed.
 #include <SDL.h>
 
 #include <array>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "platform/screen/timer_ticks.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/window_pixels.h"
 
@@ -50,23 +53,26 @@ int fail(const char* what) {
   return 1;
 }
 
+// Takes the events as the game's window does, asking SDL for them once;
+// false once the window is closed.
 bool pumpEvents() {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (event.type == SDL_QUIT) return false;
   }
   return true;
 }
 
-// Sleeps until `moment`, taking events meanwhile; false once the window is
-// closed.
-bool sleepUntil(Clock::time_point moment) {
-  while (Clock::now() < moment) {
+// Sleeps until `moment` as the game's window sleeps, taking events
+// meanwhile; false once the window is closed.
+bool sleepUntil(SDL_Window* window, Clock::time_point moment) {
+  do {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now());
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+    if (wait.count() > 0) kestovan::sdl::waitForEvents(window, static_cast<int>(wait.count()));
     if (!pumpEvents()) return false;
-  }
-  return pumpEvents();
+  } while (Clock::now() < moment);
+  return true;
 }
 
 Clock::duration ticks(std::size_t count) {
@@ -89,14 +95,14 @@ int presentWholeWindow(SDL_Window* window) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    if (!sleepUntil(start + ticks(tick))) return 0;
+    if (!sleepUntil(window, start + ticks(tick))) return 0;
   }
 }
 
-int wakeOnly() {
+int wakeOnly(SDL_Window* window) {
   const auto start = Clock::now();
   for (std::size_t tick = 1;; ++tick) {
-    if (!sleepUntil(start + ticks(tick))) return 0;
+    if (!sleepUntil(window, start + ticks(tick))) return 0;
   }
 }
 
@@ -132,7 +138,7 @@ int pushRectangles(SDL_Window* window, const std::vector<Present>& presents) {
   Uint32 colour = 0;
   for (auto round = Clock::now();; round += period) {
     for (const Present& present : presents) {
-      if (!sleepUntil(round + present.at)) return 0;
+      if (!sleepUntil(window, round + present.at)) return 0;
       colour ^= 0x00FFFFFF;
       SDL_Surface& surface = pixels->surface();
       for (const SDL_Rect& rectangle : present.rectangles) SDL_FillRect(&surface, &rectangle, colour);
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
   SDL_Window* window = SDL_CreateWindow("minimal presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                         height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return fail("cannot open the window");
-  if (mode == "--nothing") return wakeOnly();
+  if (mode == "--nothing") return wakeOnly(window);
   if (mode == "--rectangles" || mode == "--one-pixel") {
     const Present onePixel{{}, {SDL_Rect{0, 0, 1, 1}}};
     const std::vector<Present> presents =

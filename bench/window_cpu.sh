@@ -4,7 +4,7 @@
 # that pushes exactly the rectangles the game pushed at the battlefield, at
 # the same moments and the same way; one that pushes a single pixel at the PC
 # timer's rate, the least that shows a change; one that only wakes at that
-# rate; and the bare
+# rate (each waking and taking its events as the game does); and the bare
 # presenter, which presents the whole window at that rate through SDL's
 # software renderer, as SDL draws on a display without a graphics card.
 #
@@ -260,7 +260,7 @@ awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$gam
     cpu("bare presenter", presenter, presenter_x, presenter_s, "")
     print "  same rectangles: pushes the rectangles the game pushed, at the same moments, each filled anew, as the game does"
     print "  one pixel a tick: pushes one pixel as the game pushes its rectangles, 18.2 times a second: the floor of showing a change"
-    print "  wakes only:      wakes at the timer'"'"'s 18.2 ticks a second, takes its events, pushes nothing"
+    print "  wakes only:      wakes at the timer'"'"'s 18.2 ticks a second as the game does, takes its events, pushes nothing"
     print "  bare presenter:  stretches a 320 x 200 picture over the whole window and presents it, 18.2 times a second"
     printf "\n%-28s %12s %12s %8s\n", "", "game", "bare", "ratio"
     printf "%-28s %12.1f %12.1f %8.2f\n", "resident MB, battlefield", rss_kb / 1024, presenter_rss_kb / 1024, ratio(rss_kb, presenter_rss_kb)
