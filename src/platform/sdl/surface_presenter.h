@@ -17,13 +17,13 @@
 
 namespace kestovan::sdl {
 
-// Draws pictures straight into the window's own pixels (window_pixels.h), for
-// where the processor draws anyway: each pixel scaled once, by nearest neighbour, into
-// the 4:3 rectangle of picture_layout.h, black around it. Only the areas that
-// changed since the last present (Picture::changes, and what blinks) are
-// drawn and sent to the display, overlapping ones as one rectangle where
-// that sends no more pixels, and a present that finds nothing changed sends
-// nothing.
+// Draws pictures straight into the window's own pixels (window_pixels.h),
+// for where the processor draws anyway: each pixel scaled once, by nearest
+// neighbour, into the 4:3 rectangle of picture_layout.h, black around it.
+// Only the areas that changed since the last present (Picture::changes, and
+// what blinks) are drawn and sent to the display, overlapping ones as one
+// rectangle where that sends no more pixels, and a present that finds
+// nothing changed sends nothing.
 class SurfacePresenter final : public Presenter {
  public:
   // Whether the window's surface has pixels of 4 bytes, which this draws.
