@@ -14,6 +14,21 @@
 
 namespace kestovan::replay {
 
+struct Rectangle {
+  int left = 0;
+  int top = 0;
+  int width = 1;
+  int height = 1;
+};
+
+// One stored image: a rectangle of the canvas in indices of its colour table.
+struct IndexedImage {
+  Rectangle box;
+  std::vector<GifColorType> colours;
+  int transparentIndex = NO_TRANSPARENT_COLOR;
+  std::vector<GifPixelType> indices;  // row by row
+};
+
 namespace {
 
 static_assert(kTextPictureWidth == kGifWidth && kTextPictureHeight == kGifHeight);
@@ -38,13 +53,6 @@ int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
 void check(GifFileType* gif, int result) {
   if (result == GIF_ERROR) failWith(gif->Error);
 }
-
-struct Rectangle {
-  int left = 0;
-  int top = 0;
-  int width = 1;
-  int height = 1;
-};
 
 std::size_t canvasIndex(int x, int y) { return static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x); }
 
@@ -147,13 +155,6 @@ Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const Canvas
 
 enum class Transparency : std::uint8_t { None, UnchangedPixels };
 
-// One stored image: a rectangle of colour-table indices.
-struct IndexedImage {
-  std::vector<GifColorType> colours;
-  int transparentIndex = NO_TRANSPARENT_COLOR;
-  std::vector<GifPixelType> indices;  // row by row
-};
-
 // The colours of an image, numbered in the order they are first met: an
 // open-addressed table, since every pixel of a changed rectangle looks its
 // colour up.
@@ -198,6 +199,7 @@ class ColourNumbers {
 // table.
 bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const CanvasSpans& spans,
                 Transparency transparency, IndexedImage& image) {
+  image.box = box;
   image.colours.clear();
   image.indices.clear();
   image.transparentIndex = NO_TRANSPARENT_COLOR;
@@ -235,12 +237,11 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const Ca
   return true;
 }
 
-IndexedImage imageOfChange(const Canvas& shown, bool anythingShown, const Canvas& next, Rectangle box,
-                           const CanvasSpans& spans) {
-  IndexedImage image;
-  if (anythingShown && indexImage(shown, next, box, spans, Transparency::UnchangedPixels, image)) return image;
+void indexChange(const Canvas& shown, bool anythingShown, const Canvas& next, Rectangle box, const CanvasSpans& spans,
+                 IndexedImage& image) {
+  if (anythingShown && indexImage(shown, next, box, spans, Transparency::UnchangedPixels, image)) return;
   // Every canvas comes from one picture, so it never has more than 256 colours.
-  if (indexImage(shown, next, box, spans, Transparency::None, image)) return image;
+  if (indexImage(shown, next, box, spans, Transparency::None, image)) return;
   throw std::logic_error("a GIF canvas with more than 256 colours");
 }
 
@@ -270,7 +271,8 @@ std::vector<std::uint32_t> gifCanvas(const Picture& picture) {
   return canvas;
 }
 
-GifAnimation::GifAnimation(std::ostream& out) : shown_(kCanvasPixels), pending_(kCanvasPixels), latest_(kCanvasPixels) {
+GifAnimation::GifAnimation(std::ostream& out)
+    : shown_(kCanvasPixels), latest_(kCanvasPixels), pending_(std::make_unique<IndexedImage>()) {
   int error = 0;
   gif_ = EGifOpen(&out, writeToStream, &error);
   if (gif_ == nullptr) failWith(error);
@@ -312,13 +314,12 @@ void GifAnimation::add(const Picture& picture, std::int64_t duration_cs) {
   latestGeneration_ = picture.generation;
   latestMode_ = picture.mode;
   latestBorder_ = borderColour(picture);
-  if (!first && sameSpans(latest_, pending_, changed)) {
+  if (!first && sameSpans(latest_, shown_, changed)) {
     pendingDuration_cs_ += duration_cs;
     return;
   }
   if (!first) writePending();
-  copySpans(latest_, changed, pending_);
-  pendingSpans_ = changed;
+  prepareImage(changed);
   pendingDuration_cs_ = duration_cs;
 }
 
@@ -331,20 +332,25 @@ void GifAnimation::finish() {
   if (closed == GIF_ERROR) failWith(error);
 }
 
-void GifAnimation::writePending() {
-  std::int64_t left_cs = pendingDuration_cs_;
-  do {
-    const auto delay_cs = static_cast<int>(std::min<std::int64_t>(left_cs, kLongestDuration_cs));
-    writeImage(delay_cs);
-    left_cs -= delay_cs;
-  } while (left_cs > 0);
+void GifAnimation::prepareImage(const CanvasSpans& changed) {
+  const Rectangle box =
+      anythingShown_ ? changedRectangle(shown_, latest_, changed) : Rectangle{0, 0, kGifWidth, kGifHeight};
+  indexChange(shown_, anythingShown_, latest_, box, changed, *pending_);
+  copySpans(latest_, changed, shown_);
+  anythingShown_ = true;
 }
 
-void GifAnimation::writeImage(int delay_cs) {
-  const Rectangle box =
-      anythingShown_ ? changedRectangle(shown_, pending_, pendingSpans_) : Rectangle{0, 0, kGifWidth, kGifHeight};
-  IndexedImage image = imageOfChange(shown_, anythingShown_, pending_, box, pendingSpans_);
+void GifAnimation::writePending() {
+  std::int64_t left_cs = pendingDuration_cs_;
+  const auto delay_cs = [&] { return static_cast<int>(std::min<std::int64_t>(left_cs, kLongestDuration_cs)); };
+  writeImage(*pending_, delay_cs());
+  left_cs -= delay_cs();
+  // The rest of a long stay, in images that change nothing.
+  static const IndexedImage kNothing{{}, {{0, 0, 0}, {0, 0, 0}}, 0, {0}};
+  for (; left_cs > 0; left_cs -= delay_cs()) writeImage(kNothing, delay_cs());
+}
 
+void GifAnimation::writeImage(const IndexedImage& image, int delay_cs) {
   const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, image.transparentIndex};
   std::array<GifByteType, 4> controlBytes{};
   const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes.data());
@@ -353,14 +359,12 @@ void GifAnimation::writeImage(int delay_cs) {
   const std::unique_ptr<ColorMapObject, ColourMapDeleter> colourMap(
       GifMakeMapObject(static_cast<int>(image.colours.size()), image.colours.data()));
   if (colourMap == nullptr) failWith(E_GIF_ERR_NOT_ENOUGH_MEM);
+  const Rectangle& box = image.box;
   check(gif_, EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false, colourMap.get()));
-  for (int row = 0; row < box.height; ++row) {
-    check(gif_, EGifPutLine(gif_, &image.indices[static_cast<std::size_t>(row) * static_cast<std::size_t>(box.width)],
-                            box.width));
-  }
-  copySpans(pending_, pendingSpans_, shown_);
-  pendingSpans_.clear();
-  anythingShown_ = true;
+  // All rows in one call: giflib's work a call is more than a row's. It
+  // masks the indices in place, which changes none of them.
+  check(gif_,
+        EGifPutLine(gif_, const_cast<GifPixelType*>(image.indices.data()), static_cast<int>(image.indices.size())));
 }
 
 void GifAnimation::close() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 struct GifFileType;
 
 namespace kestovan::replay {
+
+struct IndexedImage;
 
 // giflib or the stream failed; what() says why.
 class GifWriteError : public std::runtime_error {
@@ -81,27 +84,28 @@ class GifAnimation {
  private:
   using Canvas = std::vector<std::uint32_t>;
 
+  // The image of the latest picture where it differs from what is shown,
+  // kept to be written once its stay is known; what is shown then becomes
+  // the latest picture.
+  void prepareImage(const CanvasSpans& changed);
+  // The prepared image, for pendingDuration_cs_.
   void writePending();
-  // The pending picture, as the rectangle where it differs from what is
-  // shown, for `delay_cs`.
-  void writeImage(int delay_cs);
+  void writeImage(const IndexedImage& image, int delay_cs);
   void close();
 
   GifFileType* gif_ = nullptr;
-  // What a viewer shows after the pictures written so far, once one is.
+  // What a viewer shows once the prepared image is written, once one is.
   Canvas shown_;
   bool anythingShown_ = false;
-  // The picture waiting to learn how long it stays, once one is added, and
-  // where it may differ from what is shown.
-  Canvas pending_;
-  std::int64_t pendingDuration_cs_ = 0;
-  CanvasSpans pendingSpans_;
   // The last picture added, and its generation (none before the first),
   // mode and border colour.
   Canvas latest_;
   std::optional<std::uint64_t> latestGeneration_;
   DisplayMode latestMode_ = DisplayMode::Text;
   std::uint32_t latestBorder_ = 0;
+  // The image waiting to learn how long it stays, once one is prepared.
+  std::unique_ptr<IndexedImage> pending_;
+  std::int64_t pendingDuration_cs_ = 0;
 };
 
 }  // namespace kestovan::replay
