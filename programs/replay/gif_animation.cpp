@@ -117,13 +117,36 @@ void copySpans(const Canvas& from, const CanvasSpans& spans, Canvas& to) {
   }
 }
 
+// Pixels compared at once: the compiler does it in a few vector
+// instructions, where most rows of a span are long runs of equal pixels.
+constexpr int kBlockPixels = 16;
+
+bool sameBlock(const std::uint32_t* a, const std::uint32_t* b) {
+  std::uint32_t differ = 0;
+  for (int i = 0; i < kBlockPixels; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
+}
+
+// The first column from `from` up to `to` where the rows differ; `to` where
+// none does.
+int firstDifference(const std::uint32_t* a, const std::uint32_t* b, int from, int to) {
+  while (to - from >= kBlockPixels && sameBlock(a + from, b + from)) from += kBlockPixels;
+  while (from < to && a[from] == b[from]) ++from;
+  return from;
+}
+
+// The last column before `to` where the rows differ, which they do at
+// `from`.
+int lastDifference(const std::uint32_t* a, const std::uint32_t* b, int from, int to) {
+  while (to - from >= kBlockPixels && sameBlock(a + to - kBlockPixels, b + to - kBlockPixels)) to -= kBlockPixels;
+  while (a[to - 1] == b[to - 1]) --to;
+  return to - 1;
+}
+
 bool sameSpans(const Canvas& a, const Canvas& b, const CanvasSpans& spans) {
   for (int y = 0; y < kGifHeight; ++y) {
     const CanvasSpan span = spans[y];
-    if (!span.empty() &&
-        !std::equal(canvasRow(a, y) + span.from, canvasRow(a, y) + span.to, canvasRow(b, y) + span.from)) {
-      return false;
-    }
+    if (firstDifference(canvasRow(a, y), canvasRow(b, y), span.from, span.to) < span.to) return false;
   }
   return true;
 }
@@ -139,13 +162,10 @@ Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const Canvas
     const CanvasSpan span = spans[y];
     const std::uint32_t* was = canvasRow(shown, y);
     const std::uint32_t* now = canvasRow(next, y);
-    int first = span.from;
-    while (first < span.to && was[first] == now[first]) ++first;
+    const int first = firstDifference(was, now, span.from, span.to);
     if (first >= span.to) continue;
-    int last = span.to - 1;
-    while (was[last] == now[last]) --last;
     left = std::min(left, first);
-    right = std::max(right, last);
+    right = std::max(right, lastDifference(was, now, first, span.to));
     top = std::min(top, y);
     bottom = y;
   }
@@ -221,8 +241,11 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const Ca
     const std::uint32_t* was = canvasRow(shown, y);
     const std::uint32_t* now = canvasRow(next, y);
     GifPixelType* indices = &image.indices[static_cast<std::size_t>(y - box.top) * width] - box.left;
-    for (int x = from; x < to; ++x) {
-      if (transparency == Transparency::UnchangedPixels && was[x] == now[x]) continue;
+    // Each pixel that differs from the shown one, or every pixel.
+    const auto nextPixel = [&](int x) {
+      return transparency == Transparency::UnchangedPixels ? firstDifference(was, now, x, to) : x;
+    };
+    for (int x = nextPixel(from); x < to; x = nextPixel(x + 1)) {
       const std::optional<GifPixelType> number = numbers.numberOf(now[x], kLargestColourTable);
       if (!number) return false;
       if (*number == image.colours.size()) {
