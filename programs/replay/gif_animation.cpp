@@ -98,6 +98,11 @@ void paintSpans(const Picture& picture, const CanvasSpans& spans, Canvas& canvas
     const CanvasSpan span = spans[y];
     if (span.empty()) continue;
     std::uint32_t* line = canvasRow(canvas, y);
+    // The second row of a doubled one is the first again.
+    if (y % kGraphicsScale != 0 && span == spans[y - 1]) {
+      std::copy(line - kGifWidth + span.from, line - kGifWidth + span.to, line + span.from);
+      continue;
+    }
     for (int x = span.from; x < std::min<int>(span.to, kGraphicsLeft); ++x) line[x] = colours[0];
     for (int x = std::max<int>(span.from, kGraphicsRight); x < span.to; ++x) line[x] = colours[0];
     const std::uint8_t* pixels = &picture.pixels[Picture::pixelIndex(0, y / kGraphicsScale)];
@@ -130,6 +135,8 @@ bool sameBlock(const std::uint32_t* a, const std::uint32_t* b) {
 // The first column from `from` up to `to` where the rows differ; `to` where
 // none does.
 int firstDifference(const std::uint32_t* a, const std::uint32_t* b, int from, int to) {
+  // Most changed pixels stand beside others.
+  if (from < to && a[from] != b[from]) return from;
   while (to - from >= kBlockPixels && sameBlock(a + from, b + from)) from += kBlockPixels;
   while (from < to && a[from] == b[from]) ++from;
   return from;

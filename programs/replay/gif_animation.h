@@ -41,6 +41,7 @@ struct CanvasSpan {
   std::int16_t to = 0;
 
   bool empty() const { return from >= to; }
+  friend bool operator==(const CanvasSpan&, const CanvasSpan&) = default;
 };
 
 class CanvasSpans {
