@@ -47,7 +47,6 @@ struct CanvasSpan {
 class CanvasSpans {
  public:
   void setAll() { spans_.fill({0, kGifWidth}); }
-  void clear() { spans_.fill({}); }
   // Widens the spans of the rows from `top` up to `bottom` to take in the
   // columns from `left` up to `right`.
   void add(int left, int top, int right, int bottom);
@@ -55,6 +54,14 @@ class CanvasSpans {
 
  private:
   std::array<CanvasSpan, kGifHeight> spans_{};
+};
+
+// A picture as the animation shows it: each pixel of the canvas, row by row,
+// as the number of its colour (0x00RRGGBB) in `colours`: the text mode's 16,
+// or the graphics mode's palette, whose entry 0 the borders show.
+struct NumberedCanvas {
+  std::array<std::uint32_t, kPaletteSize> colours{};
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t{kGifWidth} * kGifHeight);
 };
 
 // An animated GIF that plays in a loop, written to `out` picture by
@@ -83,8 +90,6 @@ class GifAnimation {
   void finish();
 
  private:
-  using Canvas = std::vector<std::uint32_t>;
-
   // The image of the latest picture where it differs from what is shown,
   // kept to be written once its stay is known; what is shown then becomes
   // the latest picture.
@@ -96,11 +101,11 @@ class GifAnimation {
 
   GifFileType* gif_ = nullptr;
   // What a viewer shows once the prepared image is written, once one is.
-  Canvas shown_;
+  NumberedCanvas shown_;
   bool anythingShown_ = false;
   // The last picture added, and its generation (none before the first),
   // mode and border colour.
-  Canvas latest_;
+  NumberedCanvas latest_;
   std::optional<std::uint64_t> latestGeneration_;
   DisplayMode latestMode_ = DisplayMode::Text;
   std::uint32_t latestBorder_ = 0;
