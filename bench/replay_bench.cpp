@@ -77,10 +77,11 @@ ReplaySettings withGif(ReplaySettings settings) {
 
 // --- The GIF's floor ---
 
-struct GifReader {
+// A GIF giflib read whole, closed when the last benchmark holding it goes.
+using ReadGif = std::shared_ptr<GifFileType>;
+struct GifCloser {
   void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
-using ReadGif = std::shared_ptr<GifFileType>;
 
 // The GIF of the run, read back whole by giflib.
 ReadGif gifOf(const ReplaySettings& settings) {
@@ -90,7 +91,7 @@ ReadGif gifOf(const ReplaySettings& settings) {
   written.gifPath = path;
   runReplay(written);
   int error = 0;
-  ReadGif gif(DGifOpenFileName(path.c_str(), &error), GifReader());
+  ReadGif gif(DGifOpenFileName(path.c_str(), &error), GifCloser());
   std::filesystem::remove(path);
   if (gif == nullptr || DGifSlurp(gif.get()) == GIF_ERROR)
     throw std::runtime_error("cannot read back " + path.string());
@@ -172,8 +173,12 @@ void writeFrame(benchmark::State& state, Picture picture) {
   }
 }
 
-void pngTextFrame(benchmark::State& state) { writeFrame(state, pictureAt("1 Enter\n5 1\n", 10)); }
-void pngGraphicsFrame(benchmark::State& state) { writeFrame(state, pictureAt("1 Enter\n5 2\n", 40)); }
+// The instructions' text screen, and the battlefield at the game's start.
+Picture textScreen() { return pictureAt("1 Enter\n5 1\n", 10); }
+Picture battlefield() { return pictureAt("1 Enter\n5 2\n", 40); }
+
+void pngTextFrame(benchmark::State& state) { writeFrame(state, textScreen()); }
+void pngGraphicsFrame(benchmark::State& state) { writeFrame(state, battlefield()); }
 
 BENCHMARK(pngTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pngGraphicsFrame)->Unit(benchmark::kMicrosecond);
@@ -203,14 +208,13 @@ void deflateRows(benchmark::State& state, std::span<const std::uint8_t> pixels, 
 }
 
 void pngTextDeflate(benchmark::State& state) {
-  const Picture picture = pictureAt("1 Enter\n5 1\n", 10);
   std::vector<std::uint8_t> pixels(std::size_t{kTextPictureRowBytes} * kTextPictureHeight);
-  renderTextColourNibbles(picture, BlinkPhase::Shown, pixels);
+  renderTextColourNibbles(textScreen(), BlinkPhase::Shown, pixels);
   deflateRows(state, pixels, kTextPictureRowBytes, Z_RLE);
 }
 
 void pngGraphicsDeflate(benchmark::State& state) {
-  deflateRows(state, pictureAt("1 Enter\n5 2\n", 40).pixels, kScreenWidth, Z_DEFAULT_STRATEGY);
+  deflateRows(state, battlefield().pixels, kScreenWidth, Z_DEFAULT_STRATEGY);
 }
 
 BENCHMARK(pngTextDeflate)->Unit(benchmark::kMicrosecond);
