@@ -90,11 +90,13 @@ class ArcOutlines {
 };
 
 // Where an arc's start or end angle points on every outline: the quarter
-// of the outline and the sine or cosine that measures positions in it (see
-// screen_shapes.cpp).
+// of the outline and the sine or cosine that measures positions in it,
+// negated where positions run against it (see screen_shapes.cpp). A single
+// times -1 is exact, and so is a product with one negated factor, so the
+// sign taken in early moves no position.
 struct ArcDirection {
   int quarter = 0;
-  float sineOrCosine = 0;
+  float signedSineOrCosine = 0;
 };
 
 // The directions of the angles met, in a table indexed by the angle's bits.

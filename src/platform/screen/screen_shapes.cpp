@@ -13,6 +13,8 @@ namespace kestovan {
 
 namespace {
 
+using screen_caches::ArcDirection;
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -157,15 +159,15 @@ int quarterOf(float angle) {
 }
 
 // The position along the outline of radius r that an angle points at, from
-// its quarter's eighths of the outline, on or against the sine or cosine.
-// From tables rather than a switch: the explosion's angles fall in any
-// quarter, so a jump among cases would be mispredicted every other arc.
-inline int positionOf(int quarter, float sineOrCosine, int r, int eighth) {
+// its quarter's eighths of the outline and its signed sine or cosine
+// (ArcDirection). From a table rather than a switch: the explosion's angles
+// fall in any quarter, so a jump among cases would be mispredicted every
+// other arc.
+inline int positionOf(ArcDirection direction, int r, int eighth) {
   static constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
-  static constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
-  const auto q = static_cast<std::size_t>(quarter);
-  const float along = static_cast<float>(r) * sineOrCosine;
-  const float position = static_cast<float>(kQuarterEighths[q] * eighth) + kQuarterSigns[q] * along;
+  const float along = static_cast<float>(r) * direction.signedSineOrCosine;
+  const float position =
+      static_cast<float>(kQuarterEighths[static_cast<std::size_t>(direction.quarter)] * eighth) + along;
   return static_cast<int>(Screen::roundedHalfToEven(position));
 }
 
@@ -256,10 +258,12 @@ inline ArcDirection ArcDirections::of(float angle) {
 
 ArcDirection ArcDirections::directionOf(float angle) {
   // A quarter measures positions by the sine where the outline runs up or
-  // down it, by the cosine where across.
+  // down it, by the cosine where across, on it or against it.
+  static constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
   const float within = withinOneTurn(angle);
   const int quarter = quarterOf(within);
-  return {quarter, quarter == 1 || quarter == 3 ? std::cos(within) : std::sin(within)};
+  const float sineOrCosine = quarter == 1 || quarter == 3 ? std::cos(within) : std::sin(within);
+  return {quarter, kQuarterSigns[static_cast<std::size_t>(quarter)] * sineOrCosine};
 }
 
 const ArcOutline& ArcOutlines::walked(int r) {
@@ -335,7 +339,7 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
 
   const screen_caches::ArcOutline& outline = arcOutlines_.of(r);
   const auto positionAlong = [&](screen_caches::ArcDirection direction) {
-    return positionOf(direction.quarter, direction.sineOrCosine, r, outline.eighth);
+    return positionOf(direction, r, outline.eighth);
   };
   const int start = positionAlong(arcDirections_.of(startAngle));
   const int end = positionAlong(arcDirections_.of(endAngle));
