@@ -316,17 +316,25 @@ void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t
   const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
   const int r = toRadius(radius, site);
   const std::uint8_t index = toColour(colour, site);
+  // The outline's points, kept for the arcs, in the order of their positions
+  // rather than step by step: every point has the same colour, so the order
+  // shows nowhere.
+  const std::vector<screen_caches::ArcOutline::Offset>& points = arcOutlines_.of(r).points;
+  if (circleOnScreen(centre, r)) {
+    for (const screen_caches::ArcOutline::Offset point : points)
+      pixelAt(centre.x + point.x, centre.y + point.y) = index;
+    const int upDown = scaledVertically(r);
+    touchArea(centre.x - r, centre.y - upDown, centre.x + r, centre.y + upDown);
+    return;
+  }
   PixelsSet set;
-  walkOutlineSteps(r, [&](int d, int big) {
-    for (const OutlinePoint& point : kOutlinePoints) {
-      const Point offset = offsetOf(point, d, big);
-      const int x = centre.x + offset.x;
-      const int y = centre.y + offset.y;
-      if (!onScreen(x, y)) continue;
-      pixelAt(x, y) = index;
-      set.add(x, y);
-    }
-  });
+  for (const screen_caches::ArcOutline::Offset point : points) {
+    const int x = centre.x + point.x;
+    const int y = centre.y + point.y;
+    if (!onScreen(x, y)) continue;
+    pixelAt(x, y) = index;
+    set.add(x, y);
+  }
   if (set.any()) touchArea(set.left, set.top, set.right, set.bottom);
 }
 
