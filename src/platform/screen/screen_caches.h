@@ -101,7 +101,9 @@ struct ArcDirection {
 
 // The directions of the angles met, in a table indexed by the angle's bits.
 // The explosion draws each of its 65 fragments' arcs between the same two
-// angles frame after frame (screen_shapes.cpp).
+// angles frame after frame (screen_shapes.cpp); the table is large enough
+// that its 130 angles seldom share a place, since two that did would put
+// each other out, and have their sines found anew, every frame.
 class ArcDirections {
  public:
   ArcDirection of(float angle);
@@ -113,7 +115,7 @@ class ArcDirections {
     float angle = std::numeric_limits<float>::quiet_NaN();  // none: no angle equals it
     ArcDirection direction;
   };
-  static constexpr int kIndexBits = 10;
+  static constexpr int kIndexBits = 12;
   std::array<Known, std::size_t{1} << kIndexBits> known_{};
 };
 
