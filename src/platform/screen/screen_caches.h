@@ -67,6 +67,14 @@ struct ArcOutline {
   // One eighth of the outline, in positions.
   int eighth = 0;
   int lastPosition() const { return static_cast<int>(firstAt.size()) - 2; }
+  // pixelSteps[i]: how far points[i] lies from the centre among the
+  // picture's pixels, y * kScreenWidth + x.
+  std::vector<std::int32_t> pixelSteps;
+  // runOf[i]: the run of points[i]. The points are cut into runs where x or
+  // y turns back, so that along a run each coordinate only grows or only
+  // shrinks, and the rectangle around the points of a stretch within one run
+  // is the one around its two ends.
+  std::vector<std::uint32_t> runOf;
 };
 
 // The outline of radius r as drawArc sets its points. The explosion draws

@@ -174,6 +174,32 @@ inline int positionOf(ArcDirection direction, int r, int eighth) {
 // Where a point of the kind lies along the outline at step d.
 int positionAt(const OutlinePoint& point, int eighth, int d) { return point.eighths * eighth + point.positionSign * d; }
 
+// Which way a coordinate goes from one point to the next: -1, 0 or 1.
+int wayOf(int from, int to) { return (from < to) - (to < from); }
+
+// ArcOutline::runOf for the points: a run goes on as long as neither
+// coordinate turns back against the way it went so far in the run.
+std::vector<std::uint32_t> runsOf(const std::vector<screen_caches::ArcOutline::Offset>& points) {
+  std::vector<std::uint32_t> runOf(points.size(), 0);
+  std::uint32_t run = 0;
+  int xWay = 0;
+  int yWay = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const int x = wayOf(points[i - 1].x, points[i].x);
+    const int y = wayOf(points[i - 1].y, points[i].y);
+    if (x * xWay < 0 || y * yWay < 0) {
+      ++run;
+      xWay = 0;
+      yWay = 0;
+    } else {
+      xWay = x != 0 ? x : xWay;
+      yWay = y != 0 ? y : yWay;
+    }
+    runOf[i] = run;
+  }
+  return runOf;
+}
+
 // Every kind's point at every step of the outline of radius r, counted out by
 // position (each lies between 0 and eight eighths).
 screen_caches::ArcOutline arcOutlineOf(int r) {
@@ -198,6 +224,11 @@ screen_caches::ArcOutline arcOutlineOf(int r) {
   forEachPoint([&](std::size_t position, Point offset) {
     outline.points[next[position]++] = {static_cast<std::int16_t>(offset.x), static_cast<std::int16_t>(offset.y)};
   });
+  outline.pixelSteps.reserve(outline.points.size());
+  for (const screen_caches::ArcOutline::Offset point : outline.points) {
+    outline.pixelSteps.push_back(point.y * kScreenWidth + point.x);
+  }
+  outline.runOf = runsOf(outline.points);
   return outline;
 }
 
@@ -220,6 +251,19 @@ struct PixelsSet {
   }
   bool any() const { return bottom >= 0; }
 };
+
+// Adds the points[from] .. points[to - 1] of the outline around the centre,
+// from < to: within one run, the two ends alone (ArcOutline::runOf).
+void addStretch(PixelsSet& set, const screen_caches::ArcOutline& outline, Point centre, std::uint32_t from,
+                std::uint32_t to) {
+  const auto add = [&](std::uint32_t p) { set.add(centre.x + outline.points[p].x, centre.y + outline.points[p].y); };
+  if (outline.runOf[from] == outline.runOf[to - 1]) {
+    add(from);
+    add(to - 1);
+    return;
+  }
+  for (std::uint32_t p = from; p < to; ++p) add(p);
+}
 
 // --- Flood fill ---
 
@@ -355,37 +399,43 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   // Every point of one call has the same colour, so the order in which they
   // are set shows nowhere: the points are set in the order of their
   // positions, one stretch of the outline's points from start to end, or two
-  // where a start beyond the end wraps through the rightmost point. Where the
-  // whole circle lies on the screen no point needs checking against its edges.
-  const screen_caches::ArcOutline::Offset* points = outline.points.data();
+  // where a start beyond the end wraps through the rightmost point.
   const std::uint32_t* firstAt = outline.firstAt.data();
   const int lastPosition = outline.lastPosition();
-  PixelsSet set;
-  const auto setStretch = [&](int first, int last, auto&& inside) {
-    first = std::max(first, 0);
-    last = std::min(last, lastPosition);
-    if (first > last) return;
-    const std::uint32_t to = firstAt[last + 1];
-    for (std::uint32_t p = firstAt[first]; p < to; ++p) {
-      const int x = centre.x + points[p].x;
-      const int y = centre.y + points[p].y;
-      if (!inside(x, y)) continue;
-      pixelAt(x, y) = index;
-      set.add(x, y);
-    }
-  };
-  const auto setPoints = [&](auto&& inside) {
+  const auto setStretches = [&](auto&& setPoints) {
+    const auto setStretch = [&](int first, int last) {
+      first = std::max(first, 0);
+      last = std::min(last, lastPosition);
+      if (first <= last && firstAt[first] < firstAt[last + 1]) setPoints(firstAt[first], firstAt[last + 1]);
+    };
     if (start <= end) {
-      setStretch(start, end, inside);
+      setStretch(start, end);
     } else {
-      setStretch(start, lastPosition, inside);
-      setStretch(0, end, inside);
+      setStretch(start, lastPosition);
+      setStretch(0, end);
     }
   };
+  PixelsSet set;
   if (circleOnScreen(centre, r)) {
-    setPoints([](int, int) { return true; });
+    // No point needs checking against the screen's edges: each lies its
+    // step away from the centre's pixel.
+    std::uint8_t* centrePixel = &pixelAt(centre.x, centre.y);
+    const std::int32_t* steps = outline.pixelSteps.data();
+    setStretches([&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t p = from; p < to; ++p) centrePixel[steps[p]] = index;
+      addStretch(set, outline, centre, from, to);
+    });
   } else {
-    setPoints(onScreen);
+    const screen_caches::ArcOutline::Offset* points = outline.points.data();
+    setStretches([&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t p = from; p < to; ++p) {
+        const int x = centre.x + points[p].x;
+        const int y = centre.y + points[p].y;
+        if (!onScreen(x, y)) continue;
+        pixelAt(x, y) = index;
+        set.add(x, y);
+      }
+    });
   }
   if (set.any()) touchArea(set.left, set.top, set.right, set.bottom);
 }
