@@ -174,19 +174,17 @@ inline int positionOf(ArcDirection direction, int r, int eighth) {
 // Where a point of the kind lies along the outline at step d.
 int positionAt(const OutlinePoint& point, int eighth, int d) { return point.eighths * eighth + point.positionSign * d; }
 
-// Which way a coordinate goes from one point to the next: -1, 0 or 1.
-int wayOf(int from, int to) { return (from < to) - (to < from); }
-
 // ArcOutline::runOf for the points: a run goes on as long as neither
-// coordinate turns back against the way it went so far in the run.
+// coordinate turns back against the way it went so far in the run (the
+// sign of its last move that was not 0).
 std::vector<std::uint32_t> runsOf(const std::vector<screen_caches::ArcOutline::Offset>& points) {
   std::vector<std::uint32_t> runOf(points.size(), 0);
   std::uint32_t run = 0;
   int xWay = 0;
   int yWay = 0;
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const int x = wayOf(points[i - 1].x, points[i].x);
-    const int y = wayOf(points[i - 1].y, points[i].y);
+    const int x = points[i].x - points[i - 1].x;
+    const int y = points[i].y - points[i - 1].y;
     if (x * xWay < 0 || y * yWay < 0) {
       ++run;
       xWay = 0;
