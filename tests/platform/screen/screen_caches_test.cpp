@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -14,18 +15,13 @@ namespace {
 
 using screen_caches::ArcOutline;
 
-struct Rectangle {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  friend bool operator==(const Rectangle&, const Rectangle&) = default;
-};
+// left, top, right, bottom
+using Rectangle = std::array<int, 4>;
 
 Rectangle around(ArcOutline::Offset point) { return {point.x, point.y, point.x, point.y}; }
 
-Rectangle joined(Rectangle a, Rectangle b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+Rectangle joined(const Rectangle& a, const Rectangle& b) {
+  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
 }
 
 // Every stretch of every outline whose circle can lie wholly on the screen
