@@ -202,6 +202,7 @@ std::vector<std::uint32_t> runsOf(const std::vector<screen_caches::ArcOutline::O
 // position (each lies between 0 and eight eighths).
 screen_caches::ArcOutline arcOutlineOf(int r) {
   std::vector<int> bigs;
+  bigs.reserve(static_cast<std::size_t>(r) + 1);  // a step for each d up to r at most
   walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
   const int eighth = eighthOfOutline(r);
   const auto forEachPoint = [&](auto&& visit) {
@@ -218,14 +219,13 @@ screen_caches::ArcOutline arcOutlineOf(int r) {
   forEachPoint([&](std::size_t position, Point) { ++outline.firstAt[position + 1]; });
   std::partial_sum(outline.firstAt.begin(), outline.firstAt.end(), outline.firstAt.begin());
   outline.points.resize(outline.firstAt.back());
+  outline.pixelSteps.resize(outline.firstAt.back());
   std::vector<std::uint32_t> next(outline.firstAt.begin(), outline.firstAt.end() - 1);
   forEachPoint([&](std::size_t position, Point offset) {
-    outline.points[next[position]++] = {static_cast<std::int16_t>(offset.x), static_cast<std::int16_t>(offset.y)};
+    const std::uint32_t at = next[position]++;
+    outline.points[at] = {static_cast<std::int16_t>(offset.x), static_cast<std::int16_t>(offset.y)};
+    outline.pixelSteps[at] = offset.y * kScreenWidth + offset.x;
   });
-  outline.pixelSteps.reserve(outline.points.size());
-  for (const screen_caches::ArcOutline::Offset point : outline.points) {
-    outline.pixelSteps.push_back(point.y * kScreenWidth + point.x);
-  }
   outline.runOf = runsOf(outline.points);
   return outline;
 }
