@@ -84,7 +84,7 @@ class ArcOutlines {
  public:
   const ArcOutline& of(int r) {
     const auto radius = static_cast<std::size_t>(r);
-    if (radius < byRadius_.size() && !byRadius_[radius].firstAt.empty()) return byRadius_[radius];
+    if (radius < placesKept_ && !byRadius_[radius].firstAt.empty()) return byRadius_[radius];
     return walked(r);
   }
 
@@ -94,6 +94,9 @@ class ArcOutlines {
 
   static constexpr std::size_t kKept = 256;
   std::vector<ArcOutline> byRadius_;
+  // byRadius_.size(), kept beside it: every arc asks, and a vector works its
+  // size out as a division by the size of what it holds.
+  std::size_t placesKept_ = 0;
   ArcOutline large_;
 };
 

@@ -311,7 +311,10 @@ ArcDirection ArcDirections::directionOf(float angle) {
 const ArcOutline& ArcOutlines::walked(int r) {
   const auto radius = static_cast<std::size_t>(r);
   if (radius >= kKept) return large_ = arcOutlineOf(r);
-  if (byRadius_.size() <= radius) byRadius_.resize(radius + 1);
+  if (placesKept_ <= radius) {
+    byRadius_.resize(radius + 1);
+    placesKept_ = radius + 1;
+  }
   return byRadius_[radius] = arcOutlineOf(r);
 }
 
