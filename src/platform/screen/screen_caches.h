@@ -10,7 +10,8 @@
 
 // What the Screen keeps between its operations only to tell an idle poll
 // from a busy one, or to do its work faster: none of it shows in what the
-// Screen does. Private to the Screen: only screen.h includes it.
+// Screen does. Private to the Screen: only screen.h includes it, and the
+// tests that check a fast form against the plain one it stands for.
 namespace kestovan::screen_caches {
 
 // A poll is idle when it finds the world exactly as the previous poll of
