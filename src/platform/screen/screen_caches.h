@@ -10,7 +10,8 @@
 
 // What the Screen keeps between its operations only to tell an idle poll
 // from a busy one, or to do its work faster: none of it shows in what the
-// Screen does. Private to the Screen: only screen.h includes it.
+// Screen does. Private to the Screen: only screen.h includes it, and the
+// tests that check a fast form against the plain one it stands for.
 namespace kestovan::screen_caches {
 
 // A poll is idle when it finds the world exactly as the previous poll of
@@ -67,6 +68,14 @@ struct ArcOutline {
   // One eighth of the outline, in positions.
   int eighth = 0;
   int lastPosition() const { return static_cast<int>(firstAt.size()) - 2; }
+  // pixelSteps[i]: how far points[i] lies from the centre among the
+  // picture's pixels, y * kScreenWidth + x.
+  std::vector<std::int32_t> pixelSteps;
+  // runOf[i]: the run of points[i]. The points are cut into runs where x or
+  // y turns back, so that along a run each coordinate only grows or only
+  // shrinks, and the rectangle around the points of a stretch within one run
+  // is the one around its two ends.
+  std::vector<std::uint32_t> runOf;
 };
 
 // The outline of radius r as drawArc sets its points. The explosion draws
@@ -76,7 +85,7 @@ class ArcOutlines {
  public:
   const ArcOutline& of(int r) {
     const auto radius = static_cast<std::size_t>(r);
-    if (radius < byRadius_.size() && !byRadius_[radius].firstAt.empty()) return byRadius_[radius];
+    if (radius < placesKept_ && !byRadius_[radius].firstAt.empty()) return byRadius_[radius];
     return walked(r);
   }
 
@@ -86,20 +95,27 @@ class ArcOutlines {
 
   static constexpr std::size_t kKept = 256;
   std::vector<ArcOutline> byRadius_;
+  // byRadius_.size(), kept beside it: every arc asks, and a vector works its
+  // size out as a division by the size of what it holds.
+  std::size_t placesKept_ = 0;
   ArcOutline large_;
 };
 
 // Where an arc's start or end angle points on every outline: the quarter
-// of the outline and the sine or cosine that measures positions in it (see
-// screen_shapes.cpp).
+// of the outline and the sine or cosine that measures positions in it,
+// negated where positions run against it (see screen_shapes.cpp). A single
+// times -1 is exact, and so is a product with one negated factor, so the
+// sign taken in early moves no position.
 struct ArcDirection {
   int quarter = 0;
-  float sineOrCosine = 0;
+  float signedSineOrCosine = 0;
 };
 
 // The directions of the angles met, in a table indexed by the angle's bits.
 // The explosion draws each of its 65 fragments' arcs between the same two
-// angles frame after frame (screen_shapes.cpp).
+// angles frame after frame (screen_shapes.cpp); the table is large enough
+// that its 130 angles seldom share a place, since two that did would put
+// each other out, and have their sines found anew, every frame.
 class ArcDirections {
  public:
   ArcDirection of(float angle);
@@ -111,7 +127,7 @@ class ArcDirections {
     float angle = std::numeric_limits<float>::quiet_NaN();  // none: no angle equals it
     ArcDirection direction;
   };
-  static constexpr int kIndexBits = 10;
+  static constexpr int kIndexBits = 12;
   std::array<Known, std::size_t{1} << kIndexBits> known_{};
 };
 

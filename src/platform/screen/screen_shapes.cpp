@@ -13,6 +13,8 @@ namespace kestovan {
 
 namespace {
 
+using screen_caches::ArcDirection;
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -157,25 +159,50 @@ int quarterOf(float angle) {
 }
 
 // The position along the outline of radius r that an angle points at, from
-// its quarter's eighths of the outline, on or against the sine or cosine.
-// From tables rather than a switch: the explosion's angles fall in any
-// quarter, so a jump among cases would be mispredicted every other arc.
-inline int positionOf(int quarter, float sineOrCosine, int r, int eighth) {
+// its quarter's eighths of the outline and its signed sine or cosine
+// (ArcDirection). From a table rather than a switch: the explosion's angles
+// fall in any quarter, so a jump among cases would be mispredicted every
+// other arc.
+inline int positionOf(ArcDirection direction, int r, int eighth) {
   static constexpr std::array<int, 5> kQuarterEighths{0, 2, 4, 6, 8};
-  static constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
-  const auto q = static_cast<std::size_t>(quarter);
-  const float along = static_cast<float>(r) * sineOrCosine;
-  const float position = static_cast<float>(kQuarterEighths[q] * eighth) + kQuarterSigns[q] * along;
+  const float along = static_cast<float>(r) * direction.signedSineOrCosine;
+  const float position =
+      static_cast<float>(kQuarterEighths[static_cast<std::size_t>(direction.quarter)] * eighth) + along;
   return static_cast<int>(Screen::roundedHalfToEven(position));
 }
 
 // Where a point of the kind lies along the outline at step d.
 int positionAt(const OutlinePoint& point, int eighth, int d) { return point.eighths * eighth + point.positionSign * d; }
 
+// ArcOutline::runOf for the points: a run goes on as long as neither
+// coordinate turns back against the way it went so far in the run (the
+// sign of its last move that was not 0).
+std::vector<std::uint32_t> runsOf(const std::vector<screen_caches::ArcOutline::Offset>& points) {
+  std::vector<std::uint32_t> runOf(points.size(), 0);
+  std::uint32_t run = 0;
+  int xWay = 0;
+  int yWay = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const int x = points[i].x - points[i - 1].x;
+    const int y = points[i].y - points[i - 1].y;
+    if (x * xWay < 0 || y * yWay < 0) {
+      ++run;
+      xWay = 0;
+      yWay = 0;
+    } else {
+      xWay = x != 0 ? x : xWay;
+      yWay = y != 0 ? y : yWay;
+    }
+    runOf[i] = run;
+  }
+  return runOf;
+}
+
 // Every kind's point at every step of the outline of radius r, counted out by
 // position (each lies between 0 and eight eighths).
 screen_caches::ArcOutline arcOutlineOf(int r) {
   std::vector<int> bigs;
+  bigs.reserve(static_cast<std::size_t>(r) + 1);  // a step for each d up to r at most
   walkOutlineSteps(r, [&](int /*d*/, int big) { bigs.push_back(big); });
   const int eighth = eighthOfOutline(r);
   const auto forEachPoint = [&](auto&& visit) {
@@ -192,10 +219,14 @@ screen_caches::ArcOutline arcOutlineOf(int r) {
   forEachPoint([&](std::size_t position, Point) { ++outline.firstAt[position + 1]; });
   std::partial_sum(outline.firstAt.begin(), outline.firstAt.end(), outline.firstAt.begin());
   outline.points.resize(outline.firstAt.back());
+  outline.pixelSteps.resize(outline.firstAt.back());
   std::vector<std::uint32_t> next(outline.firstAt.begin(), outline.firstAt.end() - 1);
   forEachPoint([&](std::size_t position, Point offset) {
-    outline.points[next[position]++] = {static_cast<std::int16_t>(offset.x), static_cast<std::int16_t>(offset.y)};
+    const std::uint32_t at = next[position]++;
+    outline.points[at] = {static_cast<std::int16_t>(offset.x), static_cast<std::int16_t>(offset.y)};
+    outline.pixelSteps[at] = offset.y * kScreenWidth + offset.x;
   });
+  outline.runOf = runsOf(outline.points);
   return outline;
 }
 
@@ -218,6 +249,19 @@ struct PixelsSet {
   }
   bool any() const { return bottom >= 0; }
 };
+
+// Adds the points[from] .. points[to - 1] of the outline around the centre,
+// from < to: within one run, the two ends alone (ArcOutline::runOf).
+void addStretch(PixelsSet& set, const screen_caches::ArcOutline& outline, Point centre, std::uint32_t from,
+                std::uint32_t to) {
+  const auto add = [&](std::uint32_t p) { set.add(centre.x + outline.points[p].x, centre.y + outline.points[p].y); };
+  if (outline.runOf[from] == outline.runOf[to - 1]) {
+    add(from);
+    add(to - 1);
+    return;
+  }
+  for (std::uint32_t p = from; p < to; ++p) add(p);
+}
 
 // --- Flood fill ---
 
@@ -256,16 +300,21 @@ inline ArcDirection ArcDirections::of(float angle) {
 
 ArcDirection ArcDirections::directionOf(float angle) {
   // A quarter measures positions by the sine where the outline runs up or
-  // down it, by the cosine where across.
+  // down it, by the cosine where across, on it or against it.
+  static constexpr std::array<float, 5> kQuarterSigns{1, -1, -1, 1, 1};
   const float within = withinOneTurn(angle);
   const int quarter = quarterOf(within);
-  return {quarter, quarter == 1 || quarter == 3 ? std::cos(within) : std::sin(within)};
+  const float sineOrCosine = quarter == 1 || quarter == 3 ? std::cos(within) : std::sin(within);
+  return {quarter, kQuarterSigns[static_cast<std::size_t>(quarter)] * sineOrCosine};
 }
 
 const ArcOutline& ArcOutlines::walked(int r) {
   const auto radius = static_cast<std::size_t>(r);
   if (radius >= kKept) return large_ = arcOutlineOf(r);
-  if (byRadius_.size() <= radius) byRadius_.resize(radius + 1);
+  if (placesKept_ <= radius) {
+    byRadius_.resize(radius + 1);
+    placesKept_ = radius + 1;
+  }
   return byRadius_[radius] = arcOutlineOf(r);
 }
 
@@ -312,17 +361,25 @@ void Screen::drawCircle(float centreX, float centreY, float radius, std::int16_t
   const Point centre{toCoordinate(centreX, site), toCoordinate(centreY, site)};
   const int r = toRadius(radius, site);
   const std::uint8_t index = toColour(colour, site);
+  // The outline's points, kept for the arcs, in the order of their positions
+  // rather than step by step: every point has the same colour, so the order
+  // shows nowhere.
+  const std::vector<screen_caches::ArcOutline::Offset>& points = arcOutlines_.of(r).points;
+  if (circleOnScreen(centre, r)) {
+    for (const screen_caches::ArcOutline::Offset point : points)
+      pixelAt(centre.x + point.x, centre.y + point.y) = index;
+    const int upDown = scaledVertically(r);
+    touchArea(centre.x - r, centre.y - upDown, centre.x + r, centre.y + upDown);
+    return;
+  }
   PixelsSet set;
-  walkOutlineSteps(r, [&](int d, int big) {
-    for (const OutlinePoint& point : kOutlinePoints) {
-      const Point offset = offsetOf(point, d, big);
-      const int x = centre.x + offset.x;
-      const int y = centre.y + offset.y;
-      if (!onScreen(x, y)) continue;
-      pixelAt(x, y) = index;
-      set.add(x, y);
-    }
-  });
+  for (const screen_caches::ArcOutline::Offset point : points) {
+    const int x = centre.x + point.x;
+    const int y = centre.y + point.y;
+    if (!onScreen(x, y)) continue;
+    pixelAt(x, y) = index;
+    set.add(x, y);
+  }
   if (set.any()) touchArea(set.left, set.top, set.right, set.bottom);
 }
 
@@ -335,7 +392,7 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
 
   const screen_caches::ArcOutline& outline = arcOutlines_.of(r);
   const auto positionAlong = [&](screen_caches::ArcDirection direction) {
-    return positionOf(direction.quarter, direction.sineOrCosine, r, outline.eighth);
+    return positionOf(direction, r, outline.eighth);
   };
   const int start = positionAlong(arcDirections_.of(startAngle));
   const int end = positionAlong(arcDirections_.of(endAngle));
@@ -343,37 +400,43 @@ void Screen::drawArc(float centreX, float centreY, float radius, std::int16_t co
   // Every point of one call has the same colour, so the order in which they
   // are set shows nowhere: the points are set in the order of their
   // positions, one stretch of the outline's points from start to end, or two
-  // where a start beyond the end wraps through the rightmost point. Where the
-  // whole circle lies on the screen no point needs checking against its edges.
-  const screen_caches::ArcOutline::Offset* points = outline.points.data();
+  // where a start beyond the end wraps through the rightmost point.
   const std::uint32_t* firstAt = outline.firstAt.data();
   const int lastPosition = outline.lastPosition();
-  PixelsSet set;
-  const auto setStretch = [&](int first, int last, auto&& inside) {
-    first = std::max(first, 0);
-    last = std::min(last, lastPosition);
-    if (first > last) return;
-    const std::uint32_t to = firstAt[last + 1];
-    for (std::uint32_t p = firstAt[first]; p < to; ++p) {
-      const int x = centre.x + points[p].x;
-      const int y = centre.y + points[p].y;
-      if (!inside(x, y)) continue;
-      pixelAt(x, y) = index;
-      set.add(x, y);
-    }
-  };
-  const auto setPoints = [&](auto&& inside) {
+  const auto setStretches = [&](auto&& setPoints) {
+    const auto setStretch = [&](int first, int last) {
+      first = std::max(first, 0);
+      last = std::min(last, lastPosition);
+      if (first <= last && firstAt[first] < firstAt[last + 1]) setPoints(firstAt[first], firstAt[last + 1]);
+    };
     if (start <= end) {
-      setStretch(start, end, inside);
+      setStretch(start, end);
     } else {
-      setStretch(start, lastPosition, inside);
-      setStretch(0, end, inside);
+      setStretch(start, lastPosition);
+      setStretch(0, end);
     }
   };
+  PixelsSet set;
   if (circleOnScreen(centre, r)) {
-    setPoints([](int, int) { return true; });
+    // No point needs checking against the screen's edges: each lies its
+    // step away from the centre's pixel.
+    std::uint8_t* centrePixel = &pixelAt(centre.x, centre.y);
+    const std::int32_t* steps = outline.pixelSteps.data();
+    setStretches([&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t p = from; p < to; ++p) centrePixel[steps[p]] = index;
+      addStretch(set, outline, centre, from, to);
+    });
   } else {
-    setPoints(onScreen);
+    const screen_caches::ArcOutline::Offset* points = outline.points.data();
+    setStretches([&](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t p = from; p < to; ++p) {
+        const int x = centre.x + points[p].x;
+        const int y = centre.y + points[p].y;
+        if (!onScreen(x, y)) continue;
+        pixelAt(x, y) = index;
+        set.add(x, y);
+      }
+    });
   }
   if (set.any()) touchArea(set.left, set.top, set.right, set.bottom);
 }
