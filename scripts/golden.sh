@@ -3,7 +3,9 @@
 # and says, for every game that changed since a base revision (HEAD unless
 # given), what changed first: the summary line, the first frame and field of
 # the trace, the first pixel of the final picture, the first tick that showed
-# another picture.
+# another picture. Pictures are compared by their pixels, both runs' read by
+# the working tree's picture_digests, so that a change of the PNG encoder
+# alone changes no game.
 #
 #   scripts/golden.sh [--base REVISION]
 #
@@ -23,8 +25,9 @@ fi
 
 build=${KESTOVAN_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja > /dev/null
-cmake --build "$build" --target kestovan-replay > /dev/null
+cmake --build "$build" --target kestovan-replay picture_digests > /dev/null
 replay=$build/programs/replay/kestovan-replay
+digests=$build/tests/golden/picture_digests
 
 base_build=build-golden-base
 rm -rf "$base_build/source"
@@ -39,15 +42,14 @@ base_replay=$(find "$base_build/build" -name kestovan-replay -type f -perm -u+x 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-shown_pictures=tests/golden/shown_pictures.sh
-
-# run REPLAY START KEYS FOLDER: the summary, trace, final picture and the
-# pictures shown in FOLDER.
+# run REPLAY START KEYS FOLDER: the summary, trace, final picture and its
+# digest, and the pictures shown in FOLDER.
 run() {
   mkdir -p "$4"
   "$1" --start "$2" --keys "$3" --trace "$4/trace.jsonl" --final "$4/final.png" --frames "$4/frames" \
     > "$4/summary" || [ $? -le 1 ]
-  sh "$shown_pictures" list "$4/frames" > "$4/shown"
+  "$digests" "$4/final.png" > "$4/final"
+  "$digests" --shown "$4/frames" > "$4/shown"
 }
 
 # The first line where two traces differ, as its frame (or event) and the
@@ -89,20 +91,20 @@ for keys in tests/golden/*.keys; do
   old=$work/$name/old
   new=$work/$name/new
   if ! cmp -s "$old/summary" "$new/summary" || ! cmp -s "$old/trace.jsonl" "$new/trace.jsonl" ||
-    ! cmp -s "$old/final.png" "$new/final.png" || ! cmp -s "$old/shown" "$new/shown"; then
+    ! cmp -s "$old/final" "$new/final" || ! cmp -s "$old/shown" "$new/shown"; then
     changed=$((changed + 1))
     echo "$name:"
     cmp -s "$old/summary" "$new/summary" || echo "  $(cat "$new/summary"), was $(cat "$old/summary")"
     cmp -s "$old/trace.jsonl" "$new/trace.jsonl" || explain_trace "$old/trace.jsonl" "$new/trace.jsonl"
-    cmp -s "$old/final.png" "$new/final.png" || explain_picture "$old/final.png" "$new/final.png"
+    cmp -s "$old/final" "$new/final" || explain_picture "$old/final.png" "$new/final.png"
     cmp -s "$old/shown" "$new/shown" ||
-      echo "  the picture shown at tick $(sh "$shown_pictures" first-difference "$old/shown" "$new/shown") differs first"
+      echo "  the picture shown at tick $(sh tests/golden/first_difference.sh "$old/shown" "$new/shown") differs first"
   fi
   {
     echo "start $start"
     echo "summary $(cat "$new/summary")"
     echo "trace $(sha256sum < "$new/trace.jsonl" | cut -d' ' -f1)"
-    echo "final $(sha256sum < "$new/final.png" | cut -d' ' -f1)"
+    echo "final $(cat "$new/final")"
     cat "$new/shown"
   } > "$expected"
 done

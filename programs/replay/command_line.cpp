@@ -4,18 +4,20 @@
 
 #include "platform/ascii/ascii_text.h"
 #include "platform/recording/time_of_day.h"
+#include "platform/system/system_files.h"
 #include "programs/options/options.h"
 
 namespace kestovan::replay {
 
 namespace {
 
-enum class Option : std::uint8_t { Help, ShortHelp, Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
+enum class Option : std::uint8_t { Help, ShortHelp, Version, Start, Keys, Trace, Frames, Final, Gif, MaxTicks };
 
 // In the order of Option.
-constexpr std::array<OptionName, 9> kOptions{{
+constexpr std::array<OptionName, 10> kOptions{{
     {"--help", OptionValue::None},
     {"-h", OptionValue::None},
+    {"--version", OptionValue::None},
     {"--start"},
     {"--keys"},
     {"--trace"},
@@ -25,11 +27,15 @@ constexpr std::array<OptionName, 9> kOptions{{
     {"--max-ticks"},
 }};
 
+// The key file is read by its name as given; an output's name is a path.
+void take(std::string_view value, std::optional<std::string>& name) { name = std::string(value); }
+void take(std::string_view value, std::optional<std::filesystem::path>& path) { path = pathFromText(value); }
+
 template <typename Path>
 std::optional<std::string> setPath(std::string_view name, std::string_view value, std::optional<Path>& path,
                                    std::string_view whatItNeeds = "a file name") {
   if (value.empty()) return std::string(name) + " needs " + std::string(whatItNeeds);
-  path = Path(value);
+  take(value, path);
   return std::nullopt;
 }
 
@@ -42,6 +48,9 @@ std::optional<std::string> apply(Option option, std::string_view value, CommandL
     case Option::Help:
     case Option::ShortHelp:
       commandLine.helpWanted = true;
+      return std::nullopt;
+    case Option::Version:
+      commandLine.versionWanted = true;
       return std::nullopt;
     case Option::Start:
       commandLine.startCentiseconds = parseTimeOfDay(value);

@@ -15,6 +15,7 @@ inline constexpr std::string_view kUsage =
     "usage: kestovan-replay [--start HH:MM:SS.cc] [--keys FILE] [--trace FILE]\n"
     "                       [--frames DIR] [--final FILE] [--gif FILE]\n"
     "                       [--max-ticks N]\n"
+    "       kestovan-replay --help | --version\n"
     "Runs the game headless from the time of day given (else the key file's start\n"
     "line, else 12:00:00.00) with the keys of FILE (- for standard input) and writes\n"
     "a JSON Lines trace, a PNG picture of every tick, the final picture and an\n"
@@ -31,6 +32,7 @@ struct CommandLine {
   std::optional<std::string> keyFile;
   std::optional<std::uint32_t> startCentiseconds;  // of --start, which wins over the key file's
   bool helpWanted = false;
+  bool versionWanted = false;  // where help is not
 };
 
 // Reads the arguments that follow the program's name; an option's value

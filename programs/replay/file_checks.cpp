@@ -1,8 +1,5 @@
 #include "programs/replay/file_checks.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "platform/ascii/ascii_text.h"
 #include "platform/files/output_file.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan::replay {
 
@@ -41,23 +39,13 @@ std::vector<NamedFile> namedFiles(const CommandLine& commandLine) {
   return files;
 }
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // The file behind a name, when there is one. A standard stream counts only
 // when it is a regular file: both streams may well be one terminal or pipe.
 std::optional<FileIdentity> identityOf(const NamedFile& file) {
-  struct stat status {};
-  if (file.isStandardStream()) {
-    const int descriptor = file.direction == Direction::Read ? STDIN_FILENO : STDOUT_FILENO;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  } else if (::stat(file.path.c_str(), &status) != 0) {
-    return std::nullopt;
-  }
-  return FileIdentity{status.st_dev, status.st_ino};
+  if (!file.isStandardStream()) return identityOfFile(file.path);
+  const int descriptor = file.direction == Direction::Read ? kStandardInput : kStandardOutput;
+  if (kindOfOpenFile(descriptor) != FileKind::Regular) return std::nullopt;
+  return identityOfOpenFile(descriptor);
 }
 
 // The name with links and "." and ".." resolved as far as it exists.
@@ -78,7 +66,7 @@ bool sameFile(const NamedFile& a, const NamedFile& b) {
 
 // Whether `file` has the name of a picture that --frames writes into `frames`.
 bool isAFrame(const NamedFile& file, const NamedFile& frames) {
-  const std::string name = file.path.filename().string();
+  const std::string name = textOfPath(file.path.filename());
   constexpr std::string_view kExtension = ".png";
   if (file.isStandardStream() || name.size() <= kExtension.size() || !name.ends_with(kExtension)) return false;
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -90,7 +78,8 @@ bool isAFrame(const NamedFile& file, const NamedFile& frames) {
 void refuseUnlessFolder(const fs::path& folder) {
   std::error_code error;
   if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
-    throw ReplayError("cannot write the frames into " + shownText(folder.string(), Shown::Whole) + ": it is no folder");
+    throw ReplayError("cannot write the frames into " + shownText(textOfPath(folder), Shown::Whole) +
+                      ": it is no folder");
   }
 }
 

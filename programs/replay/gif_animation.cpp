@@ -49,32 +49,37 @@ struct Rectangle {
 std::size_t canvasIndex(int x, int y) { return static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x); }
 
 using Canvas = std::vector<std::uint32_t>;
-using CanvasRows = std::bitset<kGifHeight>;
 
 const std::uint32_t* canvasRow(const Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
 std::uint32_t* canvasRow(Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
 
-// The canvas rows of the areas changed after `generation`: all of them when
-// the picture no longer keeps every change since.
-CanvasRows rowsChangedSince(const Picture& picture, std::uint64_t generation) {
-  const int rowsPerUnit = picture.mode == DisplayMode::Text ? kCellHeight : kGraphicsScale;
-  CanvasRows rows;
+// The canvas's spans of the areas changed after `generation`: the whole
+// canvas when the picture no longer keeps every change since.
+CanvasSpans spansChangedSince(const Picture& picture, std::uint64_t generation) {
+  const bool text = picture.mode == DisplayMode::Text;
+  const int unitWidth = text ? kCellWidth : kGraphicsScale;
+  const int unitHeight = text ? kCellHeight : kGraphicsScale;
+  const int left = text ? 0 : kGraphicsLeft;
+  CanvasSpans spans;
   const bool kept = picture.changesSince(generation, [&](const PictureArea& area) {
-    for (int row = area.top * rowsPerUnit; row < (area.bottom + 1) * rowsPerUnit; ++row) {
-      rows.set(static_cast<std::size_t>(row));
-    }
+    spans.add(left + area.left * unitWidth, area.top * unitHeight, left + (area.right + 1) * unitWidth,
+              (area.bottom + 1) * unitHeight);
   });
-  if (!kept) rows.set();
-  return rows;
+  if (!kept) spans.setAll();
+  return spans;
 }
 
-// Draws the canvas rows `rows` of the picture into `canvas`.
-void paintRows(const Picture& picture, const CanvasRows& rows, Canvas& canvas) {
+std::uint32_t borderColour(const Picture& picture) { return packedRgb(picture.palette[0]); }
+
+// Draws the pixels of the spans of the canvas from the picture, and perhaps a
+// few others beside them.
+void paintSpans(const Picture& picture, const CanvasSpans& spans, Canvas& canvas) {
   if (picture.mode == DisplayMode::Text) {
     for (int row = 1; row <= kTextRows; ++row) {
-      if (rows.test(static_cast<std::size_t>(row - 1) * kCellHeight)) {
-        renderTextRows(picture, BlinkPhase::Shown, row, row, canvas);
-      }
+      const int top = (row - 1) * kCellHeight;
+      bool touched = false;
+      for (int y = top; y < top + kCellHeight; ++y) touched |= !spans[y].empty();
+      if (touched) renderTextRows(picture, BlinkPhase::Shown, row, row, canvas);
     }
     return;
   }
@@ -82,27 +87,33 @@ void paintRows(const Picture& picture, const CanvasRows& rows, Canvas& canvas) {
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = packedRgb(picture.palette[i]);
   constexpr int kGraphicsRight = kGraphicsLeft + kScreenWidth * kGraphicsScale;
   for (int y = 0; y < kGifHeight; ++y) {
-    if (!rows.test(static_cast<std::size_t>(y))) continue;
+    const CanvasSpan span = spans[y];
+    if (span.empty()) continue;
     std::uint32_t* line = canvasRow(canvas, y);
-    std::fill(line, line + kGraphicsLeft, colours[0]);
+    for (int x = span.from; x < std::min<int>(span.to, kGraphicsLeft); ++x) line[x] = colours[0];
+    for (int x = std::max<int>(span.from, kGraphicsRight); x < span.to; ++x) line[x] = colours[0];
     const std::uint8_t* pixels = &picture.pixels[Picture::pixelIndex(0, y / kGraphicsScale)];
-    for (std::size_t x = 0; x < kScreenWidth; ++x) {
-      std::fill_n(line + kGraphicsLeft + x * kGraphicsScale, kGraphicsScale, colours[pixels[x]]);
-    }
-    std::fill(line + kGraphicsRight, line + kGifWidth, colours[0]);
+    const int first = (std::max<int>(span.from, kGraphicsLeft) - kGraphicsLeft) / kGraphicsScale;
+    const int end = (std::min<int>(span.to, kGraphicsRight) - kGraphicsLeft + kGraphicsScale - 1) / kGraphicsScale;
+    std::uint32_t* doubled = line + kGraphicsLeft + static_cast<std::ptrdiff_t>(first) * kGraphicsScale;
+    for (int x = first; x < end; ++x, doubled += kGraphicsScale)
+      std::fill_n(doubled, kGraphicsScale, colours[pixels[x]]);
   }
 }
 
-void copyRows(const Canvas& from, const CanvasRows& rows, Canvas& to) {
+void copySpans(const Canvas& from, const CanvasSpans& spans, Canvas& to) {
   for (int y = 0; y < kGifHeight; ++y) {
-    if (rows.test(static_cast<std::size_t>(y))) std::copy_n(canvasRow(from, y), kGifWidth, canvasRow(to, y));
+    const CanvasSpan span = spans[y];
+    if (!span.empty())
+      std::copy(canvasRow(from, y) + span.from, canvasRow(from, y) + span.to, canvasRow(to, y) + span.from);
   }
 }
 
-bool sameRows(const Canvas& a, const Canvas& b, const CanvasRows& rows) {
+bool sameSpans(const Canvas& a, const Canvas& b, const CanvasSpans& spans) {
   for (int y = 0; y < kGifHeight; ++y) {
-    if (rows.test(static_cast<std::size_t>(y)) &&
-        std::memcmp(canvasRow(a, y), canvasRow(b, y), sizeof(std::uint32_t) * kGifWidth) != 0) {
+    const CanvasSpan span = spans[y];
+    if (!span.empty() &&
+        !std::equal(canvasRow(a, y) + span.from, canvasRow(a, y) + span.to, canvasRow(b, y) + span.from)) {
       return false;
     }
   }
@@ -110,20 +121,20 @@ bool sameRows(const Canvas& a, const Canvas& b, const CanvasRows& rows) {
 }
 
 // The smallest rectangle holding every pixel that differs between the two
-// canvases, which agree outside `rows`, or a single pixel when none does.
-Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const CanvasRows& rows) {
+// canvases, which agree outside `spans`, or a single pixel when none does.
+Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const CanvasSpans& spans) {
   int left = kGifWidth;
   int right = -1;
   int top = kGifHeight;
   int bottom = -1;
   for (int y = 0; y < kGifHeight; ++y) {
-    if (!rows.test(static_cast<std::size_t>(y))) continue;
+    const CanvasSpan span = spans[y];
     const std::uint32_t* was = canvasRow(shown, y);
     const std::uint32_t* now = canvasRow(next, y);
-    int first = 0;
-    while (first < kGifWidth && was[first] == now[first]) ++first;
-    if (first == kGifWidth) continue;
-    int last = kGifWidth - 1;
+    int first = span.from;
+    while (first < span.to && was[first] == now[first]) ++first;
+    if (first >= span.to) continue;
+    int last = span.to - 1;
     while (was[last] == now[last]) --last;
     left = std::min(left, first);
     right = std::max(right, last);
@@ -182,10 +193,11 @@ class ColourNumbers {
 };
 
 // The rectangle of `next` in indices of a table of the colours it uses; with
-// transparency, index 0 stands for the pixels left as they are shown. False
-// when the colours do not fit into one table.
-bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, Transparency transparency,
-                IndexedImage& image) {
+// transparency, index 0 stands for the pixels left as they are shown, which
+// are all those outside `spans`. False when the colours do not fit into one
+// table.
+bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const CanvasSpans& spans,
+                Transparency transparency, IndexedImage& image) {
   image.colours.clear();
   image.indices.clear();
   image.transparentIndex = NO_TRANSPARENT_COLOR;
@@ -194,23 +206,28 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, Transpar
     image.colours.push_back({0, 0, 0});
   }
   ColourNumbers numbers(image.colours.size());
-  image.indices.resize(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
-  GifPixelType* index = image.indices.data();
+  const auto width = static_cast<std::size_t>(box.width);
+  image.indices.assign(width * static_cast<std::size_t>(box.height), 0);
   for (int y = box.top; y < box.top + box.height; ++y) {
-    const std::uint32_t* was = canvasRow(shown, y) + box.left;
-    const std::uint32_t* now = canvasRow(next, y) + box.left;
-    for (int x = 0; x < box.width; ++x) {
-      if (transparency == Transparency::UnchangedPixels && was[x] == now[x]) {
-        *index++ = 0;
-        continue;
-      }
+    // Every pixel, or those of the span.
+    int from = box.left;
+    int to = box.left + box.width;
+    if (transparency == Transparency::UnchangedPixels) {
+      from = std::max<int>(from, spans[y].from);
+      to = std::min<int>(to, spans[y].to);
+    }
+    const std::uint32_t* was = canvasRow(shown, y);
+    const std::uint32_t* now = canvasRow(next, y);
+    GifPixelType* indices = &image.indices[static_cast<std::size_t>(y - box.top) * width] - box.left;
+    for (int x = from; x < to; ++x) {
+      if (transparency == Transparency::UnchangedPixels && was[x] == now[x]) continue;
       const std::optional<GifPixelType> number = numbers.numberOf(now[x], kLargestColourTable);
       if (!number) return false;
       if (*number == image.colours.size()) {
         image.colours.push_back({static_cast<GifByteType>(now[x] >> 16), static_cast<GifByteType>(now[x] >> 8),
                                  static_cast<GifByteType>(now[x])});
       }
-      *index++ = *number;
+      indices[x] = *number;
     }
   }
   // A GIF colour table has 2, 4, ..., 256 entries.
@@ -218,11 +235,12 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, Transpar
   return true;
 }
 
-IndexedImage imageOfChange(const Canvas& shown, bool anythingShown, const Canvas& next, Rectangle box) {
+IndexedImage imageOfChange(const Canvas& shown, bool anythingShown, const Canvas& next, Rectangle box,
+                           const CanvasSpans& spans) {
   IndexedImage image;
-  if (anythingShown && indexImage(shown, next, box, Transparency::UnchangedPixels, image)) return image;
+  if (anythingShown && indexImage(shown, next, box, spans, Transparency::UnchangedPixels, image)) return image;
   // Every canvas comes from one picture, so it never has more than 256 colours.
-  if (indexImage(shown, next, box, Transparency::None, image)) return image;
+  if (indexImage(shown, next, box, spans, Transparency::None, image)) return image;
   throw std::logic_error("a GIF canvas with more than 256 colours");
 }
 
@@ -232,9 +250,23 @@ struct ColourMapDeleter {
 
 }  // namespace
 
+void CanvasSpans::add(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  right = std::min(right, kGifWidth);
+  if (left >= right) return;
+  for (int y = std::max(top, 0); y < std::min(bottom, kGifHeight); ++y) {
+    CanvasSpan& span = spans_[static_cast<std::size_t>(y)];
+    span = span.empty() ? CanvasSpan{static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)}
+                        : CanvasSpan{static_cast<std::int16_t>(std::min<int>(span.from, left)),
+                                     static_cast<std::int16_t>(std::max<int>(span.to, right))};
+  }
+}
+
 std::vector<std::uint32_t> gifCanvas(const Picture& picture) {
   Canvas canvas(kCanvasPixels);
-  paintRows(picture, CanvasRows().set(), canvas);
+  CanvasSpans all;
+  all.setAll();
+  paintSpans(picture, all, canvas);
   return canvas;
 }
 
@@ -267,18 +299,26 @@ void GifAnimation::add(const Picture& picture, std::int64_t duration_cs) {
     pendingDuration_cs_ += duration_cs;
     return;
   }
-  const CanvasRows changed =
-      first || picture.mode != latestMode_ ? CanvasRows().set() : rowsChangedSince(picture, *latestGeneration_);
-  paintRows(picture, changed, latest_);
+  // The borders show palette entry 0, which a change of the picture's pixels
+  // does not touch.
+  CanvasSpans changed;
+  if (first || picture.mode != latestMode_ ||
+      (picture.mode == DisplayMode::Graphics && borderColour(picture) != latestBorder_)) {
+    changed.setAll();
+  } else {
+    changed = spansChangedSince(picture, *latestGeneration_);
+  }
+  paintSpans(picture, changed, latest_);
   latestGeneration_ = picture.generation;
   latestMode_ = picture.mode;
-  if (!first && sameRows(latest_, pending_, changed)) {
+  latestBorder_ = borderColour(picture);
+  if (!first && sameSpans(latest_, pending_, changed)) {
     pendingDuration_cs_ += duration_cs;
     return;
   }
   if (!first) writePending();
-  copyRows(latest_, changed, pending_);
-  pendingRows_ = changed;
+  copySpans(latest_, changed, pending_);
+  pendingSpans_ = changed;
   pendingDuration_cs_ = duration_cs;
 }
 
@@ -302,8 +342,8 @@ void GifAnimation::writePending() {
 
 void GifAnimation::writeImage(int delay_cs) {
   const Rectangle box =
-      anythingShown_ ? changedRectangle(shown_, pending_, pendingRows_) : Rectangle{0, 0, kGifWidth, kGifHeight};
-  IndexedImage image = imageOfChange(shown_, anythingShown_, pending_, box);
+      anythingShown_ ? changedRectangle(shown_, pending_, pendingSpans_) : Rectangle{0, 0, kGifWidth, kGifHeight};
+  IndexedImage image = imageOfChange(shown_, anythingShown_, pending_, box, pendingSpans_);
 
   const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, image.transparentIndex};
   std::array<GifByteType, 4> controlBytes{};
@@ -318,8 +358,8 @@ void GifAnimation::writeImage(int delay_cs) {
     check(gif_, EGifPutLine(gif_, &image.indices[static_cast<std::size_t>(row) * static_cast<std::size_t>(box.width)],
                             box.width));
   }
-  copyRows(pending_, pendingRows_, shown_);
-  pendingRows_.reset();
+  copySpans(pending_, pendingSpans_, shown_);
+  pendingSpans_.clear();
   anythingShown_ = true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -31,6 +31,28 @@ inline constexpr int kGraphicsLeft = (kGifWidth - kScreenWidth * kGraphicsScale)
 // 0x00RRGGBB, row by row, blinking characters in their shown phase.
 std::vector<std::uint32_t> gifCanvas(const Picture& picture);
 
+// For each row of the canvas, the columns from `from` up to `to` where a
+// picture may differ from another: none where they are equal.
+struct CanvasSpan {
+  std::int16_t from = 0;
+  std::int16_t to = 0;
+
+  bool empty() const { return from >= to; }
+};
+
+class CanvasSpans {
+ public:
+  void setAll() { spans_.fill({0, kGifWidth}); }
+  void clear() { spans_.fill({}); }
+  // Widens the spans of the rows from `top` up to `bottom` to take in the
+  // columns from `left` up to `right`.
+  void add(int left, int top, int right, int bottom);
+  const CanvasSpan& operator[](int y) const { return spans_[static_cast<std::size_t>(y)]; }
+
+ private:
+  std::array<CanvasSpan, kGifHeight> spans_{};
+};
+
 // An animated GIF that plays in a loop, written to `out` picture by
 // picture. A picture that looks like the one before only lengthens it; every
 // other picture is stored as the rectangle that changed, with the colours it
@@ -48,9 +70,9 @@ class GifAnimation {
   // than a GIF's longest delay, 65535, is held by as many frames of that
   // delay as it takes and one of the rest. The pictures added are one
   // Screen's, in the order it showed them: one of the same generation as the
-  // last is taken to be the same picture, and of the rest only the rows of
-  // the areas changed since the last one's generation (Picture::changes) are
-  // looked at, so that a picture that did not change costs nothing.
+  // last is taken to be the same picture, and of the rest only the areas
+  // changed since the last one's generation (Picture::changes) are looked
+  // at, so that a picture that did not change costs nothing.
   void add(const Picture& picture, std::int64_t duration_cs);
 
   // Writes the last picture and the file's end; nothing may be added after.
@@ -58,7 +80,6 @@ class GifAnimation {
 
  private:
   using Canvas = std::vector<std::uint32_t>;
-  using CanvasRows = std::bitset<kGifHeight>;
 
   void writePending();
   // The pending picture, as the rectangle where it differs from what is
@@ -71,15 +92,16 @@ class GifAnimation {
   Canvas shown_;
   bool anythingShown_ = false;
   // The picture waiting to learn how long it stays, once one is added, and
-  // the rows where it may differ from what is shown.
+  // where it may differ from what is shown.
   Canvas pending_;
   std::int64_t pendingDuration_cs_ = 0;
-  CanvasRows pendingRows_;
-  // The last picture added, and its generation (none before the first) and
-  // mode.
+  CanvasSpans pendingSpans_;
+  // The last picture added, and its generation (none before the first),
+  // mode and border colour.
   Canvas latest_;
   std::optional<std::uint64_t> latestGeneration_;
   DisplayMode latestMode_ = DisplayMode::Text;
+  std::uint32_t latestBorder_ = 0;
 };
 
 }  // namespace kestovan::replay

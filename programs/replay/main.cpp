@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -11,6 +8,8 @@
 
 #include "platform/files/output_file.h"
 #include "platform/recording/key_file.h"
+#include "platform/system/program_arguments.h"
+#include "platform/system/system_files.h"
 #include "programs/replay/command_line.h"
 #include "programs/replay/file_checks.h"
 #include "programs/replay/replay.h"
@@ -37,17 +36,23 @@ bool takesStandardOutput(const kestovan::replay::ReplaySettings& settings) {
 
 int main(int argc, char** argv) {
   using namespace kestovan::replay;
-  const bool standardInputClosed = kestovan::holdPlaceIfClosed(STDIN_FILENO);
-  const bool standardOutputClosed = kestovan::holdPlaceIfClosed(STDOUT_FILENO);
-  kestovan::holdPlaceIfClosed(STDERR_FILENO);
+  using kestovan::kStandardError;
+  using kestovan::kStandardInput;
+  using kestovan::kStandardOutput;
+  const bool standardInputClosed = kestovan::holdPlaceIfClosed(kStandardInput);
+  const bool standardOutputClosed = kestovan::holdPlaceIfClosed(kStandardOutput);
+  kestovan::holdPlaceIfClosed(kStandardError);
   if (standardOutputClosed) return fail("cannot write standard output: it is closed");
+  kestovan::keepStandardStreamsBinary();
 
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> given = kestovan::programArguments(argc, argv);
+  const std::vector<std::string_view> arguments(given.begin(), given.end());
   auto parsed = parseCommandLine(arguments);
   if (const auto* error = std::get_if<std::string>(&parsed)) return fail(*error + " (see --help)");
   CommandLine& commandLine = std::get<CommandLine>(parsed);
-  if (commandLine.helpWanted) {
-    if (const int error = kestovan::writeToDescriptor(STDOUT_FILENO, kUsage)) {
+  if (commandLine.helpWanted || commandLine.versionWanted) {
+    const std::string_view answer = commandLine.helpWanted ? kUsage : "kestovan-replay " KESTOVAN_VERSION "\n";
+    if (const int error = kestovan::writeToDescriptor(kStandardOutput, answer)) {
       return fail(std::string("cannot write standard output: ") + std::strerror(error));
     }
     return 0;
@@ -58,13 +63,13 @@ int main(int argc, char** argv) {
     ReplaySettings& settings = commandLine.settings;
     if (commandLine.keyFile) {
       kestovan::KeySchedule schedule =
-          kestovan::readKeyFile(*commandLine.keyFile, standardInputClosed ? -1 : STDIN_FILENO);
+          kestovan::readKeyFile(*commandLine.keyFile, standardInputClosed ? -1 : kStandardInput);
       settings.keys = std::move(schedule.inputs);
       if (schedule.startCentiseconds) settings.startCentiseconds = *schedule.startCentiseconds;
     }
     if (commandLine.startCentiseconds) settings.startCentiseconds = *commandLine.startCentiseconds;
     // Standard output that carries an output file is no place for the line.
-    const int summaryStream = takesStandardOutput(settings) ? STDERR_FILENO : STDOUT_FILENO;
+    const int summaryStream = takesStandardOutput(settings) ? kStandardError : kStandardOutput;
     const bool tickLimitGiven = settings.maxTicks.has_value();
     const ReplayResult result = runReplay(std::move(settings));
     if (const int error = kestovan::writeToDescriptor(summaryStream, summaryLine(result.summary) + '\n')) {

@@ -17,10 +17,10 @@ void PicturePngWriter::write(OutputFile& out, const Picture& picture) {
     } else {
       std::array<std::uint32_t, kTextColourCount> palette{};
       std::transform(textModeColours().begin(), textModeColours().end(), palette.begin(), packedRgb);
-      textPixels_.resize(std::size_t{kTextPictureWidth} * kTextPictureHeight);
-      renderTextColourNumbers(picture, BlinkPhase::Shown, textPixels_);
-      bytes_ = encoder_.indexed(out.name(), kTextPictureWidth, kTextPictureHeight, textPixels_, palette,
-                                PngCompression::Runs);
+      textRows_.resize(std::size_t{kTextPictureRowBytes} * kTextPictureHeight);
+      renderTextColourNibbles(picture, BlinkPhase::Shown, textRows_);
+      bytes_ = encoder_.packedIndexed(out.name(), kTextPictureWidth, kTextPictureHeight, kTextColourBits, textRows_,
+                                      palette, PngCompression::Runs);
     }
     generation_ = picture.generation;
   }

@@ -23,7 +23,7 @@ class PicturePngWriter {
 
  private:
   PngEncoder encoder_;
-  std::vector<std::uint8_t> textPixels_;
+  std::vector<std::uint8_t> textRows_;  // the text mode's picture, as renderTextColourNibbles draws it
   std::optional<std::uint64_t> generation_;
   std::span<const std::uint8_t> bytes_;  // of that generation, in encoder_
 };

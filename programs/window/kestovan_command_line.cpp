@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ascii/ascii_text.h"
+#include "platform/system/system_files.h"
 #include "programs/options/options.h"
 
 namespace kestovan {
@@ -29,7 +30,7 @@ std::string nameOf(Option option) { return std::string(kOptions[static_cast<std:
 
 std::optional<std::string> setFile(Option option, std::string_view value, std::optional<std::filesystem::path>& file) {
   if (value.empty()) return nameOf(option) + " needs a file name";
-  file = std::filesystem::path(value);
+  file = pathFromText(value);
   return std::nullopt;
 }
 

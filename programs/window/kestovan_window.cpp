@@ -1,7 +1,5 @@
 #include "programs/window/kestovan_window.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -19,6 +17,8 @@
 #include "platform/recording/stepped_device.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/speech/voice.h"
+#include "platform/system/system_files.h"
+#include "programs/icon/icon_picture.h"
 #include "programs/window/kestovan_command_line.h"
 #include "programs/window/settings_file.h"
 #include "programs/window/spoken_words.h"
@@ -28,6 +28,17 @@ namespace {
 
 constexpr int kFault = 1;
 constexpr int kBadArgumentOrFile = 2;
+// The window managers' own size of a window's icon, whatever they show it at.
+constexpr int kWindowIconSize = 64;
+
+// The game's own icon, drawn as the desktop's icons are (programs/icon/).
+sdl::WindowIcon windowIcon() {
+  const icon::IconPicture picture = icon::scaledTo(icon::drawIconScene(), kWindowIconSize);
+  sdl::WindowIcon windowIcon{picture.size, {}};
+  windowIcon.pixels.reserve(picture.pixels.size());
+  for (const std::uint8_t index : picture.pixels) windowIcon.pixels.push_back(picture.palette[index]);
+  return windowIcon;
+}
 
 // One line on standard error.
 void tell(std::string_view message) {
@@ -98,7 +109,7 @@ int runUntilStopped(Device& device, Speech speech, FrameCounter& frames, Keyboar
 
 // `text` on `stream` (standard output unless said); the exit code, which
 // text that cannot be written (`what` names it) turns into a failure.
-int print(std::string_view text, std::string_view what, int exitCode, int stream = STDOUT_FILENO) {
+int print(std::string_view text, std::string_view what, int exitCode, int stream = kStandardOutput) {
   if (const int error = writeToDescriptor(stream, text)) {
     return fail("cannot write " + std::string(what) + ": " + std::strerror(error), kBadArgumentOrFile);
   }
@@ -106,7 +117,7 @@ int print(std::string_view text, std::string_view what, int exitCode, int stream
 }
 
 // The summary line, as kestovan-replay prints it.
-int reportSummary(const RunSummary& summary, int exitCode, int stream = STDOUT_FILENO) {
+int reportSummary(const RunSummary& summary, int exitCode, int stream = kStandardOutput) {
   return print(summaryLine(summary) + '\n', "the summary line", exitCode, stream);
 }
 
@@ -118,7 +129,7 @@ int recordGame(const KestovanSettings& settings) {
   const bool onStandardOutput = *settings.recordFile == kStandardStream || namesStandardOutput(*settings.recordFile);
   // Refused before the window opens.
   LineByLineFile file = onStandardOutput ? LineByLineFile(StandardOutput{}) : LineByLineFile(*settings.recordFile);
-  const int summaryStream = onStandardOutput ? STDERR_FILENO : STDOUT_FILENO;
+  const int summaryStream = onStandardOutput ? kStandardError : kStandardOutput;
   const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
   if (!window) return reportSummary({}, 0, summaryStream);
   SteppedDevice device(*window);
@@ -142,7 +153,7 @@ int recordGame(const KestovanSettings& settings) {
 
 int playKeyFile(const KestovanSettings& settings, int standardInput) {
   // Refused before the window opens.
-  KeySchedule schedule = readKeyFile(settings.playFile->string(), standardInput);
+  KeySchedule schedule = readKeyFile(textOfPath(*settings.playFile), standardInput);
   const std::unique_ptr<sdl::SdlDevice> window = openWindow(settings);
   if (!window) return reportSummary({}, 0);
   SteppedDevice device(*window, ticksAtTimeOfDay(schedule.startCentiseconds.value_or(kNoonCentiseconds)),
@@ -180,7 +191,8 @@ int runKestovanWindow(std::span<const std::string_view> arguments, int standardI
   KestovanSettings kept;
   kept.settingsFile = settingsFilePath();
   if (kept.settingsFile) readSettingsFile(*kept.settingsFile, std::cerr).applyTo(kept);
-  const KestovanCommand command = std::get<KestovanCommand>(parseKestovanCommandLine(arguments, kept));
+  KestovanCommand command = std::get<KestovanCommand>(parseKestovanCommandLine(arguments, kept));
+  command.settings.window.icon = windowIcon();
   try {
     return playGame(command.settings, standardInput);
   } catch (const KeyFileRefused& error) {

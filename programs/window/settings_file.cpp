@@ -2,10 +2,6 @@
 // at every start and updated in place when the player changes the window.
 #include "programs/window/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -23,6 +19,7 @@
 #include "platform/files/desktop_folders.h"
 #include "platform/files/output_file.h"
 #include "platform/files/small_file.h"
+#include "platform/system/system_files.h"
 #include "programs/window/kestovan_command_line.h"
 
 namespace kestovan {
@@ -137,7 +134,7 @@ struct FileLines {
   bool readWhole = true;
 };
 
-std::string shownName(const std::filesystem::path& file) { return shownText(file.string(), Shown::Whole); }
+std::string shownName(const std::filesystem::path& file) { return shownText(textOfPath(file), Shown::Whole); }
 
 std::string cannotRead(const std::filesystem::path& file, std::string_view reason) {
   return "cannot read " + shownName(file) + ": " + std::string(reason);
@@ -242,26 +239,25 @@ struct SettingsHeld {};
 // must not wait on another program, which may hold it for good.
 class SettingsLock {
  public:
-  explicit SettingsLock(const std::filesystem::path& file) : name_(file.string() + ".lock") {
-    descriptor_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  explicit SettingsLock(const std::filesystem::path& file)
+      : name_(textOfPath(file) + ".lock"), descriptor_(openFile(pathFromText(name_), OpenFor::ReadingAndWriting)) {
     if (descriptor_ < 0) failToLock();
     const auto givenUpAt = std::chrono::steady_clock::now() + kLockPatience;
-    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    for (Locked locked = lockFile(descriptor_); locked != Locked::Yes; locked = lockFile(descriptor_)) {
       const int error = errno;
-      if (error == EINTR) continue;
-      if (error == EWOULDBLOCK && std::chrono::steady_clock::now() < givenUpAt) {
+      if (locked == Locked::HeldElsewhere && std::chrono::steady_clock::now() < givenUpAt) {
         std::this_thread::sleep_for(kLockRetry);
         continue;
       }
-      ::close(descriptor_);
-      if (error == EWOULDBLOCK) throw SettingsHeld{};
+      closeFile(descriptor_);
+      if (locked == Locked::HeldElsewhere) throw SettingsHeld{};
       errno = error;
       failToLock();
     }
   }
   SettingsLock(const SettingsLock&) = delete;
   SettingsLock& operator=(const SettingsLock&) = delete;
-  ~SettingsLock() { ::close(descriptor_); }
+  ~SettingsLock() { closeFile(descriptor_); }
 
  private:
   // Far longer than another window takes to write the file, and short

@@ -3,16 +3,19 @@
 # picture and the pictures it showed tick by tick with what the game was
 # recorded to give.
 #
-#   check_golden.sh REPLAY GOLDEN_FOLDER NAME
+#   check_golden.sh REPLAY PICTURE_DIGESTS GOLDEN_FOLDER NAME
 #
 # NAME.keys holds the keys, NAME.expected the start time, the expected
-# summary line and SHA-256 sums, and a "shown" line for every picture shown
-# (shown_pictures.sh); scripts/golden.sh writes NAME.expected anew and says
+# summary line, the SHA-256 sum of the trace, the digest of the final picture
+# and a "shown" line for every picture shown, each picture by its pixels
+# (PICTURE_DIGESTS, the picture_digests program of this folder, which reads
+# the replay's PNGs); scripts/golden.sh writes NAME.expected anew and says
 # where a game changed.
 set -eu
 replay=$1
-folder=$2
-name=$3
+digests=$2
+folder=$3
+name=$4
 
 expected() { sed -n "s/^$1 //p" "$folder/$name.expected"; }
 
@@ -32,11 +35,11 @@ check() {
 }
 check summary "$(cat "$work/summary")"
 check trace "$(sha256sum < "$work/trace.jsonl" | cut -d' ' -f1)"
-check final "$(sha256sum < "$work/final.png" | cut -d' ' -f1)"
+check final "$("$digests" "$work/final.png")"
 
 grep '^shown ' "$folder/$name.expected" > "$work/expected-shown" || true
-sh "$folder/shown_pictures.sh" list "$work/frames" > "$work/shown"
-tick=$(sh "$folder/shown_pictures.sh" first-difference "$work/expected-shown" "$work/shown")
+"$digests" --shown "$work/frames" > "$work/shown"
+tick=$(sh "$folder/first_difference.sh" "$work/expected-shown" "$work/shown")
 if [ -n "$tick" ]; then
   echo "$name: the picture shown at tick $tick is not the one recorded"
   failed=1

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every source file includes only headers of its own folder or of a folder
 # below it, from the bottom up:
-#   platform/ascii, platform/fonts <- platform/screen <- platform/schedule, platform/shared, platform/files
+#   platform/system, platform/ascii, platform/fonts <- platform/screen <- platform/schedule, platform/shared, platform/files
 #   <- platform/headless <- platform/recording <- platform/sdl, platform/web, platform/speech
 #   <- core <- effects, scene <- catapult, tanks <- game, words <- programs
 #
@@ -11,7 +11,7 @@ cd "$1"
 
 rank() {
   case $1 in
-    platform/ascii | platform/fonts) echo 0 ;;
+    platform/system | platform/ascii | platform/fonts) echo 0 ;;
     platform/screen) echo 1 ;;
     platform/schedule | platform/shared | platform/files) echo 2 ;;
     platform/headless) echo 3 ;;

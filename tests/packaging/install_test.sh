@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop user
-# gets, then builds the Debian package and checks its contents and
-# dependencies. Usage: install_test.sh BUILD_DIR
+# gets, then builds the Debian package and checks its contents, its
+# dependencies and what lintian finds in it (no error; each warning is one
+# that packaging/lintian-overrides explains). Usage: install_test.sh BUILD_DIR
 set -uo pipefail
 
 build=$1
@@ -11,6 +12,7 @@ cpack=${CPACK:-cpack}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+version=$(sed -n 's/^project(kestovan VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -19,14 +21,15 @@ fail() {
 
 icon_sizes=(16 32 48 64 128 256)
 expected_files=(
-  bin/kestovan
-  bin/kestovan-replay
+  games/kestovan
+  games/kestovan-replay
   share/applications/kestovan.desktop
   share/kestovan/screenshots/battlefield.png
   share/metainfo/invalid.kestovan.Kestovan.metainfo.xml
-  share/doc/kestovan/fonts-pc-copyright
-  share/man/man6/kestovan.6
-  share/man/man6/kestovan-replay.6
+  share/doc/kestovan/copyright
+  share/doc/kestovan/changelog.gz
+  share/man/man6/kestovan.6.gz
+  share/man/man6/kestovan-replay.6.gz
 )
 for size in "${icon_sizes[@]}"; do
   expected_files+=("share/icons/hicolor/${size}x${size}/apps/kestovan.png")
@@ -43,7 +46,7 @@ installed=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
   fail "installed files differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
 
 for program in kestovan kestovan-replay; do
-  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+  [ -x "$prefix/games/$program" ] || fail "games/$program is not executable"
 done
 
 for size in "${icon_sizes[@]}"; do
@@ -75,7 +78,7 @@ if [ -f "$metainfo" ]; then
   ! grep -q '^[WE]:' <<< "$validation" || fail "appstreamcli validate: $validation"
   grep -qF '<launchable type="desktop-id">kestovan.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not name the desktop entry"
-  grep -qF "<release version=\"$(sed -n 's/^project(kestovan VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")\"" "$metainfo" ||
+  grep -qF "<release version=\"$version\"" "$metainfo" ||
     fail "the metainfo's release is not the project's version"
 fi
 screenshot=$prefix/share/kestovan/screenshots/battlefield.png
@@ -83,7 +86,7 @@ screenshot=$prefix/share/kestovan/screenshots/battlefield.png
   fail "the screenshot is $(identify -format '%m %wx%h' "$screenshot" 2>&1)"
 
 for page in kestovan kestovan-replay; do
-  file=$prefix/share/man/man6/$page.6
+  file=$prefix/share/man/man6/$page.6.gz
   [ -f "$file" ] || continue
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$work/$page.txt")
   [ -z "$warnings" ] || fail "man --warnings $page.6: $warnings"
@@ -92,12 +95,14 @@ for page in kestovan kestovan-replay; do
   done
 done
 
-grep -q 'Attribution-ShareAlike 4.0' "$prefix/share/doc/kestovan/fonts-pc-copyright" 2>/dev/null ||
+grep -q 'Attribution-ShareAlike 4.0' "$prefix/share/doc/kestovan/copyright" 2>/dev/null ||
   fail "the fonts' licence is not installed"
+zcat "$prefix/share/doc/kestovan/changelog.gz" 2>/dev/null | head -n 1 | grep -q "^kestovan ($version) " ||
+  fail "the changelog does not open with version $version"
 
 # The installed tool runs on its own: the title screen waits for a key that
 # never comes, so the run stops at its tick limit.
-summary=$("$prefix/bin/kestovan-replay" --max-ticks 20 2>&1)
+summary=$("$prefix/games/kestovan-replay" --max-ticks 20 2>&1)
 status=$?
 [ "$status" -eq 3 ] && [ "$summary" = "outcome=playing frames=0 ticks=20" ] ||
   fail "the installed kestovan-replay gave status $status and: $summary"
@@ -116,6 +121,16 @@ if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack
   depends=$(dpkg-deb -f "$package" Depends)
   [[ $depends == *libsdl2-2.0-0* ]] || fail "the package does not depend on the SDL2 runtime: $depends"
   [[ $depends != *-dev* ]] || fail "the package depends on a -dev package: $depends"
+
+  if command -v lintian > /dev/null; then
+    # Errors and warnings; lintian's own remark on running as root aside.
+    findings=$(lintian --tag-display-limit 0 "$package" 2>&1 | grep -v 'running with root privileges')
+    echo "lintian: ${findings:-nothing to say}"
+    ! grep -q '^E: ' <<< "$findings" || fail "lintian finds errors in the package: $findings"
+    ! grep -q '^W: ' <<< "$findings" || fail "lintian finds warnings that packaging/lintian-overrides does not explain: $findings"
+  else
+    fail "lintian is missing"
+  fi
 else
   fail "cpack: $(cat "$work/cpack.log")"
 fi

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/system/system_files.h"
+
 namespace kestovan::testing {
 
 namespace {
@@ -52,7 +54,7 @@ bool readInto(std::FILE* file, PngContents& contents) {
 }  // namespace
 
 std::optional<PngContents> readPng(const std::filesystem::path& file) {
-  const std::unique_ptr<std::FILE, FileCloser> opened(std::fopen(file.c_str(), "rb"));
+  const std::unique_ptr<std::FILE, FileCloser> opened(std::fopen(textOfPath(file).c_str(), "rb"));
   PngContents contents;
   if (opened == nullptr || !readInto(opened.get(), contents)) return std::nullopt;
   return contents;
@@ -61,14 +63,16 @@ std::optional<PngContents> readPng(const std::filesystem::path& file) {
 std::optional<RgbPicture> readPngAsRgb(const std::filesystem::path& file) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return std::nullopt;
+  if (png_image_begin_read_from_file(&image, textOfPath(file).c_str()) == 0) return std::nullopt;
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) return std::nullopt;
-  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  picture.pixels.reserve(bytes.size() / 3);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    picture.pixels.push_back(static_cast<std::uint32_t>(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
+  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                     std::vector<std::uint32_t>(bytes.size() / 3)};
+  const png_byte* rgb = bytes.data();
+  for (std::uint32_t& pixel : picture.pixels) {
+    pixel = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    rgb += 3;
   }
   return picture;
 }

@@ -2,8 +2,10 @@
 # -DARGUMENTS=<arguments joined by |> [-DINPUT=<file for standard input>]
 # [-DNO_DISPLAY=ON, to run it where no window can open] -DEXIT_CODE=<n>
 # -DOUTPUT=<regex of standard output> -DERROR=<regex of standard error>
-# [-DABSENT=<file that must not exist afterwards>] -P run_program.cmake
+# [-DABSENT=<file that must not exist afterwards>]
+# [-DEMULATOR=<the command that runs it, its words joined by |>] -P run_program.cmake
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 if(NOT INPUT)
   set(INPUT /dev/null)
 endif()
@@ -15,7 +17,7 @@ endif()
 if(ABSENT)
   file(REMOVE "${ABSENT}")
 endif()
-execute_process(COMMAND "${PROGRAM}" ${arguments} INPUT_FILE "${INPUT}"
+execute_process(COMMAND ${emulator} "${PROGRAM}" ${arguments} INPUT_FILE "${INPUT}"
   RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE error)
 if(NOT code EQUAL EXIT_CODE)
   message(FATAL_ERROR "exit code ${code}, not ${EXIT_CODE}\nstdout: ${output}\nstderr: ${error}")

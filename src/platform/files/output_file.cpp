@@ -1,10 +1,5 @@
 #include "platform/files/output_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +7,7 @@
 #include <random>
 
 #include "platform/ascii/ascii_text.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan {
 
@@ -31,16 +27,24 @@ std::string cannotWrite(const std::string& name, std::string_view reason) {
   throw FileWriteError(cannotWrite(name, std::strerror(error)));
 }
 
-// What the thing at `status` is, when it can hold no output.
-const char* kindOf(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) return "a folder";
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
-  if (S_ISFIFO(status.st_mode)) return "a pipe";
-  if (S_ISSOCK(status.st_mode)) return "a socket";
-  return "not a regular file";
+// What a thing of this kind is, when it can hold no output.
+const char* nameOf(FileKind kind) {
+  switch (kind) {
+    case FileKind::Folder:
+      return "a folder";
+    case FileKind::CharacterDevice:
+    case FileKind::BlockDevice:
+      return "a device";
+    case FileKind::Pipe:
+      return "a pipe";
+    case FileKind::Socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
 }
 
-bool holdsOutput(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode); }
+bool holdsOutput(FileKind kind) { return kind == FileKind::Regular || kind == FileKind::CharacterDevice; }
 
 // The file that a write to `target` means: the one a link names, followed
 // through every link, whether it exists yet or not.
@@ -67,18 +71,12 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file, std::ui
 // "": it must be a regular file or a character device, written without
 // O_NONBLOCK.
 std::string problemWithOpenedFile(int descriptor, bool& device) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
-  if (!holdsOutput(status)) return std::string("it is ") + kindOf(status);
-  device = S_ISCHR(status.st_mode);
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  const FileKind kind = kindOfOpenFile(descriptor);
+  if (kind == FileKind::Missing) return std::strerror(errno);
+  if (!holdsOutput(kind)) return std::string("it is ") + nameOf(kind);
+  device = kind == FileKind::CharacterDevice;
+  if (const int error = waitForReadsAndWrites(descriptor)) return std::strerror(error);
   return {};
-}
-
-bool isCharacterDevice(const std::filesystem::path& file) {
-  struct stat status {};
-  return ::stat(file.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 // A new file for the lines of `name` that its name no longer leads to:
@@ -86,14 +84,14 @@ bool isCharacterDevice(const std::filesystem::path& file) {
 // never a file that is there already. Its descriptor and `keptName`, or -1
 // and errno.
 int makeKeptFileBeside(const std::string& name, std::string& keptName) {
-  const std::filesystem::path path(name);
-  const std::string stem = (path.parent_path() / path.stem()).string();
-  const std::string extension = path.extension().string();
+  const std::filesystem::path path = pathFromText(name);
+  const std::string stem = textOfPath(path.parent_path() / path.stem());
+  const std::string extension = textOfPath(path.extension());
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
     keptName = stem + "-kept";
     if (attempt > 1) keptName += "-" + std::to_string(attempt);
     keptName += extension;
-    const int kept = ::open(keptName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int kept = openFile(pathFromText(keptName), OpenFor::WritingNew);
     if (kept >= 0 || errno != EEXIST) return kept;
   }
   return -1;
@@ -108,17 +106,17 @@ int makeKeptFileBeside(const std::string& name, std::string& keptName) {
 }  // namespace
 
 std::string problemUnlessRegularFile(int descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return std::string("it is ") + kindOf(status);
+  const FileKind kind = kindOfOpenFile(descriptor);
+  if (kind == FileKind::Missing) return std::strerror(errno);
+  if (kind != FileKind::Regular) return std::string("it is ") + nameOf(kind);
   return {};
 }
 
 void refuseUnlessOutputPlace(const std::filesystem::path& target) {
-  struct stat status {};
+  const FileKind kind = kindOfFile(target);
   // What cannot be looked at is left to the opening, which says why.
-  if (::stat(target.c_str(), &status) != 0 || holdsOutput(status)) return;
-  throw FileWriteError(cannotWrite(target.string(), std::string("it is ") + kindOf(status)));
+  if (kind == FileKind::Missing || holdsOutput(kind)) return;
+  throw FileWriteError(cannotWrite(textOfPath(target), std::string("it is ") + nameOf(kind)));
 }
 
 OutputFile::DescriptorBuffer::DescriptorBuffer() : buffer_(kBufferBytes) {
@@ -142,10 +140,10 @@ OutputFile::DescriptorBuffer::int_type OutputFile::DescriptorBuffer::overflow(in
   return traits_type::not_eof(c);
 }
 
-OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.string()), target_(fileBehind(target)) {
+OutputFile::OutputFile(const std::filesystem::path& target) : name_(textOfPath(target)), target_(fileBehind(target)) {
   refuseUnlessOutputPlace(target);
   ownsDescriptor_ = true;
-  if (isCharacterDevice(target_)) {
+  if (kindOfFile(target_) == FileKind::CharacterDevice) {
     openDevice();
   } else {
     openTemporary();
@@ -154,11 +152,11 @@ OutputFile::OutputFile(const std::filesystem::path& target) : name_(target.strin
 }
 
 void OutputFile::openDevice() {
-  descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  descriptor_ = openFile(target_, OpenFor::WritingExisting);
   if (descriptor_ < 0) failWithErrno(name_, errno);
   bool device = false;
   if (const std::string problem = problemWithOpenedFile(descriptor_, device); !problem.empty() || !device) {
-    ::close(descriptor_);
+    closeFile(descriptor_);
     descriptor_ = -1;
     throw FileWriteError(cannotWrite(name_, problem.empty() ? "it is no longer a device" : problem));
   }
@@ -169,27 +167,25 @@ void OutputFile::openTemporary() {
   for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
     temporary_ = temporaryBeside(target_, random());
     // Made new, so nothing else is ever written through; the umask applies.
-    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    descriptor_ = openFile(temporary_, OpenFor::WritingNew);
     if (descriptor_ < 0 && errno != EEXIST) failWithErrno(name_, errno);
   }
   if (descriptor_ < 0) failWithErrno(name_, EEXIST);
-  struct stat existing {};
-  if (::stat(target_.c_str(), &existing) == 0 && ::fchmod(descriptor_, existing.st_mode & 07777) != 0) {
-    const int error = errno;
-    ::close(descriptor_);
-    ::unlink(temporary_.c_str());
+  if (const int error = takePermissionsOf(target_, descriptor_)) {
+    closeFile(descriptor_);
+    removeFile(temporary_);
     descriptor_ = -1;
     failWithErrno(name_, error);
   }
 }
 
-OutputFile::OutputFile(StandardOutput) : name_("standard output"), descriptor_(STDOUT_FILENO) {
+OutputFile::OutputFile(StandardOutput) : name_("standard output"), descriptor_(kStandardOutput) {
   buffer_.attach(descriptor_);
 }
 
 OutputFile::~OutputFile() {
-  if (ownsDescriptor_ && descriptor_ >= 0) ::close(descriptor_);
-  if (!temporary_.empty() && !committed_) ::unlink(temporary_.c_str());
+  if (ownsDescriptor_ && descriptor_ >= 0) closeFile(descriptor_);
+  if (!temporary_.empty() && !committed_) removeFile(temporary_);
 }
 
 void OutputFile::close() {
@@ -197,7 +193,7 @@ void OutputFile::close() {
   buffer_.flush();
   int error = buffer_.error();
   if (ownsDescriptor_) {
-    if (::close(descriptor_) != 0 && error == 0) error = errno;
+    if (const int closing = closeFile(descriptor_); closing != 0 && error == 0) error = closing;
   }
   descriptor_ = -1;
   if (error != 0) failWithErrno(name_, error);
@@ -206,7 +202,7 @@ void OutputFile::close() {
 void OutputFile::commit() {
   close();
   if (temporary_.empty() || committed_) return;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) failWithErrno(name_, errno);
+  if (const int error = replaceFile(temporary_, target_)) failWithErrno(name_, error);
   committed_ = true;
 }
 
@@ -222,49 +218,53 @@ void writeWholeFile(const std::filesystem::path& target, std::string_view bytes)
 }
 
 LineByLineFile::LineByLineFile(const std::filesystem::path& target)
-    : name_(target.string()), target_(fileBehind(target)) {
+    : name_(textOfPath(target)), target_(fileBehind(target)) {
   refuseUnlessOutputPlace(target);
-  descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  descriptor_ = openFile(target_, OpenFor::WritingNew);
   made_ = descriptor_ >= 0;
   // Whatever took the target's place since it was looked at is not waited
   // for (a pipe without a reader) and not written.
-  if (!made_ && errno == EEXIST) descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!made_ && errno == EEXIST) descriptor_ = openFile(target_, OpenFor::WritingExisting);
   if (descriptor_ < 0) failWithErrno(name_, errno);
   std::string problem = problemWithOpenedFile(descriptor_, device_);
   // A second writer is refused before it changes anything; the file stays
   // the first one's, even if this one made it.
-  if (problem.empty() && !device_ && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-    problem = errno == EWOULDBLOCK ? "another program is writing it" : std::strerror(errno);
-    made_ = false;
+  if (problem.empty() && !device_) {
+    if (const Locked locked = lockFile(descriptor_); locked != Locked::Yes) {
+      problem = locked == Locked::HeldElsewhere ? "another program is writing it" : std::strerror(errno);
+      made_ = false;
+    }
   }
   if (!problem.empty()) {
-    ::close(descriptor_);
-    if (made_) ::unlink(target_.c_str());
+    closeFile(descriptor_);
+    if (made_) removeFile(target_);
     throw FileWriteError(cannotWrite(name_, problem));
   }
 }
 
 LineByLineFile::LineByLineFile(StandardOutput)
-    : name_("standard output"), descriptor_(STDOUT_FILENO), device_(true), standardOutput_(true) {
-  struct stat status {};
-  if (::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode) && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    : name_("standard output"), descriptor_(kStandardOutput), device_(true), standardOutput_(true) {
+  if (kindOfOpenFile(descriptor_) != FileKind::Regular) return;
+  if (const Locked locked = lockFile(descriptor_); locked != Locked::Yes) {
     throw FileWriteError(
-        cannotWrite(name_, errno == EWOULDBLOCK ? "another program is writing it" : std::strerror(errno)));
+        cannotWrite(name_, locked == Locked::HeldElsewhere ? "another program is writing it" : std::strerror(errno)));
   }
 }
 
 LineByLineFile::~LineByLineFile() {
   // Standard output stays open, and the shell may keep it: its lock goes.
   if (standardOutput_) {
-    ::flock(descriptor_, LOCK_UN);
+    unlockFile(descriptor_);
     return;
   }
-  if (made_ && lines_.empty() && nameLeadsToTheFile()) ::unlink(target_.c_str());
-  if (descriptor_ >= 0) ::close(descriptor_);
+  const bool unused = made_ && lines_.empty() && nameLeadsToTheFile();
+  // Closed first: Windows removes no file that is open.
+  if (descriptor_ >= 0) closeFile(descriptor_);
+  if (unused) removeFile(target_);
 }
 
 void LineByLineFile::start() {
-  if (!device_ && ::ftruncate(descriptor_, 0) != 0) failWithErrno(name_, errno);
+  if (const int error = device_ ? 0 : truncateFile(descriptor_, 0)) failWithErrno(name_, error);
   lines_.clear();
 }
 
@@ -272,7 +272,7 @@ void LineByLineFile::writeLine(std::string_view line) {
   const std::string whole = std::string(line) + '\n';
   if (const int error = writeToDescriptor(descriptor_, whole)) {
     // The part of the line that was written goes again.
-    if (!device_ && ::ftruncate(descriptor_, static_cast<off_t>(lines_.size())) != 0) failWithErrno(name_, errno);
+    if (const int truncated = device_ ? 0 : truncateFile(descriptor_, lines_.size())) failWithErrno(name_, truncated);
     failWithErrno(name_, error);
   }
   lines_ += whole;
@@ -280,10 +280,8 @@ void LineByLineFile::writeLine(std::string_view line) {
 }
 
 bool LineByLineFile::nameLeadsToTheFile() const {
-  struct stat named {};
-  struct stat written {};
-  return ::stat(name_.c_str(), &named) == 0 && ::fstat(descriptor_, &written) == 0 && named.st_dev == written.st_dev &&
-         named.st_ino == written.st_ino;
+  const std::optional<FileIdentity> written = identityOfOpenFile(descriptor_);
+  return written && identityOfFile(pathFromText(name_)) == written;
 }
 
 void LineByLineFile::keepBeside() {
@@ -291,28 +289,26 @@ void LineByLineFile::keepBeside() {
   const int kept = makeKeptFileBeside(name_, keptName);
   if (kept < 0) failAsLost(name_, errno);
   if (const int error = writeToDescriptor(kept, lines_)) {
-    ::close(kept);
-    ::unlink(keptName.c_str());
+    closeFile(kept);
+    removeFile(pathFromText(keptName));
     failAsLost(name_, error);
   }
-  ::flock(kept, LOCK_EX | LOCK_NB);  // made new: nobody else holds it
-  ::close(descriptor_);
+  lockFile(kept);  // made new: nobody else holds it
+  closeFile(descriptor_);
   descriptor_ = kept;
-  target_ = keptName;
+  target_ = pathFromText(keptName);
   made_ = true;
   keptIn_ = keptName;
 }
 
 bool namesStandardOutput(const std::filesystem::path& path) {
-  struct stat output {};
-  struct stat named {};
-  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == output.st_dev &&
-         named.st_ino == output.st_ino;
+  const std::optional<FileIdentity> output = identityOfOpenFile(kStandardOutput);
+  return output && identityOfFile(path) == output;
 }
 
 int writeToDescriptor(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    const std::ptrdiff_t written = writeSome(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -323,8 +319,8 @@ int writeToDescriptor(int descriptor, std::string_view bytes) {
 }
 
 bool holdPlaceIfClosed(int descriptor) {
-  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return false;
-  ::open("/dev/null", O_RDWR);  // the lowest free descriptor, this one
+  if (isOpen(descriptor)) return false;
+  openFile(nullDevice(), OpenFor::ReadingAndWriting);  // the lowest free descriptor, this one
   return true;
 }
 

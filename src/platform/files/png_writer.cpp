@@ -155,24 +155,30 @@ bool indicesBelow(std::span<const std::uint8_t> pixels, std::size_t count) {
   return beyond == 0;
 }
 
+// The palette in libpng's form, in `colours`; the part of it that holds it.
+std::span<const png_color> pngPalette(const std::string& name, std::span<const std::uint32_t> palette,
+                                      std::array<png_color, kMaxPaletteEntries>& colours) {
+  if (palette.empty() || palette.size() > kMaxPaletteEntries) fail(name, "a palette holds 1 to 256 colours");
+  std::transform(palette.begin(), palette.end(), colours.begin(), [](std::uint32_t colour) {
+    return png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                     static_cast<png_byte>(colour)};
+  });
+  return std::span(colours).first(palette.size());
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> PngEncoder::indexed(const std::string& name, int width, int height,
                                                   std::span<const std::uint8_t> pixels,
                                                   std::span<const std::uint32_t> palette, PngCompression compression) {
   checkSize(name, width, height, pixels.size());
-  if (palette.empty() || palette.size() > kMaxPaletteEntries) fail(name, "a palette holds 1 to 256 colours");
-  if (!indicesBelow(pixels, palette.size())) fail(name, "a pixel names a colour beyond the palette");
   std::array<png_color, kMaxPaletteEntries> colours{};
-  std::transform(palette.begin(), palette.end(), colours.begin(), [](std::uint32_t colour) {
-    return png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
-                     static_cast<png_byte>(colour)};
-  });
   PngContents contents;
+  contents.palette = pngPalette(name, palette, colours);
+  if (!indicesBelow(pixels, palette.size())) fail(name, "a pixel names a colour beyond the palette");
   contents.width = static_cast<png_uint_32>(width);
   contents.height = static_cast<png_uint_32>(height);
   contents.bitDepth = bitDepthFor(palette.size());
-  contents.palette = std::span(colours).first(palette.size());
   contents.compression = compression;
   if (contents.bitDepth == 8) {
     contents.rows = pixels.data();
@@ -182,6 +188,29 @@ std::span<const std::uint8_t> PngEncoder::indexed(const std::string& name, int w
     contents.rows = rows_.data();
     contents.rowBytes = rows_.size() / static_cast<std::size_t>(height);
   }
+  return encode(name, contents, bytes_);
+}
+
+std::span<const std::uint8_t> PngEncoder::packedIndexed(const std::string& name, int width, int height, int bitDepth,
+                                                        std::span<const std::uint8_t> rows,
+                                                        std::span<const std::uint32_t> palette,
+                                                        PngCompression compression) {
+  if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8) fail(name, "no bit depth of an indexed PNG");
+  if (palette.size() != std::size_t{1} << bitDepth) fail(name, "the palette does not have a colour for every index");
+  if (width <= 0 || height <= 0) fail(name, "the picture has no pixels");
+  const std::size_t rowBytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitDepth) + 7) / 8;
+  if (rows.size() != rowBytes * static_cast<std::size_t>(height)) {
+    fail(name, "the rows do not hold " + std::to_string(height) + " rows of " + std::to_string(rowBytes) + " bytes");
+  }
+  std::array<png_color, kMaxPaletteEntries> colours{};
+  PngContents contents;
+  contents.palette = pngPalette(name, palette, colours);
+  contents.width = static_cast<png_uint_32>(width);
+  contents.height = static_cast<png_uint_32>(height);
+  contents.bitDepth = bitDepth;
+  contents.compression = compression;
+  contents.rows = rows.data();
+  contents.rowBytes = rowBytes;
   return encode(name, contents, bytes_);
 }
 

@@ -36,6 +36,16 @@ class PngEncoder {
                                         std::span<const std::uint8_t> pixels, std::span<const std::uint32_t> palette,
                                         PngCompression compression = PngCompression::Smallest);
 
+  // The same from rows already packed as the file holds them, for a palette
+  // of exactly 2^bitDepth colours (bitDepth 1, 2, 4 or 8), so that every
+  // index names one: `rows` holds `height` rows of width * bitDepth bits,
+  // each rounded up to whole bytes, its leftmost pixel in the highest bits of
+  // its first byte.
+  std::span<const std::uint8_t> packedIndexed(const std::string& name, int width, int height, int bitDepth,
+                                              std::span<const std::uint8_t> rows,
+                                              std::span<const std::uint32_t> palette,
+                                              PngCompression compression = PngCompression::Smallest);
+
   // An 8-bit RGB PNG: `pixels` holds width * height colours as 0x00RRGGBB,
   // row by row from the top.
   std::span<const std::uint8_t> rgb(const std::string& name, int width, int height,

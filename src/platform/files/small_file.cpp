@@ -1,14 +1,12 @@
 #include "platform/files/small_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/ascii/ascii_text.h"
 #include "platform/files/output_file.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan {
 
@@ -19,11 +17,11 @@ class OpenedForReading {
  public:
   // Never waits: a pipe in the file's place has no writer to wait for.
   explicit OpenedForReading(const std::filesystem::path& file)
-      : descriptor_(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {}
+      : descriptor_(openFile(file, OpenFor::ReadingWithoutWaiting)) {}
   OpenedForReading(const OpenedForReading&) = delete;
   OpenedForReading& operator=(const OpenedForReading&) = delete;
   ~OpenedForReading() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ >= 0) closeFile(descriptor_);
   }
   int descriptor() const { return descriptor_; }
 
@@ -58,7 +56,7 @@ SmallFile readSmallFile(const std::filesystem::path& file, std::size_t limit) {
   SmallFile read{std::string(limit + 1, '\0'), false, std::nullopt};
   std::size_t count = 0;
   while (count < read.bytes.size()) {
-    const ssize_t got = ::read(opened.descriptor(), read.bytes.data() + count, read.bytes.size() - count);
+    const std::ptrdiff_t got = readSome(opened.descriptor(), read.bytes.data() + count, read.bytes.size() - count);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return {{}, false, std::strerror(errno)};
     if (got == 0) break;

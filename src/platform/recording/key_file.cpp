@@ -1,7 +1,5 @@
 #include "platform/recording/key_file.h"
 
-#include <fcntl.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <variant>
 
 #include "platform/ascii/ascii_text.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan {
 
@@ -37,9 +36,9 @@ class KeyFileBlocks {
 
  private:
   std::size_t readBlock(std::array<char, kBlockBytes>& block) {
-    ssize_t count = 0;
+    std::ptrdiff_t count = 0;
     do {
-      count = ::read(descriptor_, block.data(), block.size());
+      count = readSome(descriptor_, block.data(), block.size());
     } while (count < 0 && errno == EINTR);
     if (count < 0) throw KeyFileRefused("cannot read " + shownName_ + ": " + std::strerror(errno));
     bytesRead_ += static_cast<std::size_t>(count);
@@ -63,14 +62,14 @@ class KeyFileBlocks {
 // Closes the key file however the reading ends.
 class OpenedFile {
  public:
-  explicit OpenedFile(const std::string& file) : descriptor_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+  explicit OpenedFile(const std::string& file) : descriptor_(openFile(pathFromText(file), OpenFor::Reading)) {
     if (descriptor_ < 0) {
       throw KeyFileRefused("cannot read " + shownText(file, Shown::Whole) + ": " + std::strerror(errno));
     }
   }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
-  ~OpenedFile() { ::close(descriptor_); }
+  ~OpenedFile() { closeFile(descriptor_); }
 
   int descriptor() const { return descriptor_; }
 

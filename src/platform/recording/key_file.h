@@ -1,13 +1,12 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/recording/key_schedule.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan {
 
@@ -29,6 +28,6 @@ inline constexpr std::size_t kLargestKeyFile = std::size_t{64} << 20;  // bytes
 // `standardInput`, read line by line within kLongestKeyFileLine a line and
 // kLargestKeyFile in all. Throws KeyFileRefused with "FILE:LINE: reason" for
 // a bad or too long line, or why the file cannot be read.
-KeySchedule readKeyFile(const std::string& keyFile, int standardInput = STDIN_FILENO);
+KeySchedule readKeyFile(const std::string& keyFile, int standardInput = kStandardInput);
 
 }  // namespace kestovan

@@ -45,11 +45,14 @@ void renderTextRows(const Picture& picture, BlinkPhase phase, int firstRow, int 
 
 // The text mode's colours 0..15, as the display shows them (the first
 // entries of the default palette).
-inline constexpr std::size_t kTextColourCount = 16;
+inline constexpr int kTextColourBits = 4;
+inline constexpr std::size_t kTextColourCount = std::size_t{1} << kTextColourBits;
 std::span<const Rgb6> textModeColours();
 
 // Draws the text mode as renderPicture does, but each pixel as its colour's
-// number in textModeColours(), into `out`, 720 x 400 of them.
-void renderTextColourNumbers(const Picture& picture, BlinkPhase phase, std::span<std::uint8_t> out);
+// number in textModeColours(), two pixels a byte, the left one in the high
+// four bits, into `out`: 400 rows of kTextPictureRowBytes.
+inline constexpr int kTextPictureRowBytes = kTextPictureWidth / 2;
+void renderTextColourNibbles(const Picture& picture, BlinkPhase phase, std::span<std::uint8_t> out);
 
 }  // namespace kestovan

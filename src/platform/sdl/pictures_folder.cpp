@@ -1,7 +1,6 @@
 #include "platform/sdl/pictures_folder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include "platform/files/desktop_folders.h"
 #include "platform/files/small_file.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan::sdl {
 
@@ -61,9 +61,7 @@ std::filesystem::path created(const std::filesystem::path& folder) {
 }  // namespace
 
 std::filesystem::path picturesFolder() {
-  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures != nullptr && *pictures != '\0') {
-    return created(pictures);
-  }
+  if (const auto pictures = environmentPath("XDG_PICTURES_DIR")) return created(*pictures);
   const auto home = homeFolder();
   if (!home) return ".";
   if (const auto setting = userDirsSetting(*home)) return created(*setting);

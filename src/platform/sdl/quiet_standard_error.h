@@ -1,7 +1,6 @@
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/system/system_files.h"
 
 namespace kestovan::sdl {
 
@@ -10,19 +9,19 @@ namespace kestovan::sdl {
 // in lines of their own, where one line of ours says it all.
 class QuietStandardError {
  public:
-  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  QuietStandardError() : saved_(duplicateFile(kStandardError)) {
+    const int nowhere = openFile(nullDevice(), OpenFor::WritingExisting);
     if (nowhere >= 0) {
-      dup2(nowhere, STDERR_FILENO);
-      close(nowhere);
+      duplicateOnto(nowhere, kStandardError);
+      closeFile(nowhere);
     }
   }
   QuietStandardError(const QuietStandardError&) = delete;
   QuietStandardError& operator=(const QuietStandardError&) = delete;
   ~QuietStandardError() {
     if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
+    duplicateOnto(saved_, kStandardError);
+    closeFile(saved_);
   }
 
  private:

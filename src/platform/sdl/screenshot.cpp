@@ -12,6 +12,7 @@
 #include "platform/files/png_writer.h"
 #include "platform/sdl/picture_presenter.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/system/system_files.h"
 
 namespace kestovan::sdl {
 
@@ -100,7 +101,7 @@ void ScreenshotSaver::tell(const Outcome& outcome) {
   if (!outcome.failure) {
     basesUsed_.insert(outcome.base);
     failing_ = false;
-    news_ = "screenshot saved as " + withSuffix(outcome.base, ".png").string();
+    news_ = "screenshot saved as " + textOfPath(withSuffix(outcome.base, ".png"));
     return;
   }
   if (!std::exchange(failing_, true)) {

@@ -14,6 +14,7 @@
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/stop_signals.h"
 #include "platform/sdl/x11_errors.h"
+#include "platform/system/local_time.h"
 
 namespace kestovan::sdl {
 
@@ -60,6 +61,14 @@ Size desktopSize() {
   return {usable.w, usable.h};
 }
 
+// SDL copies the pixels; a window without its icon still plays.
+void showIcon(SDL_Window* window, const WindowIcon& icon) {
+  std::vector<std::uint32_t> pixels = icon.pixels;
+  const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.size, icon.size, 32, icon.size * 4,
+                                                                 SDL_PIXELFORMAT_XRGB8888));
+  if (surface != nullptr) SDL_SetWindowIcon(window, surface.get());
+}
+
 WindowHandle openWindow(const WindowSettings& settings) {
   const Size size = settings.size.value_or(defaultWindowSize(desktopSize()));
   const Uint32 fullScreen = settings.mode == WindowMode::FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
@@ -67,21 +76,17 @@ WindowHandle openWindow(const WindowSettings& settings) {
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
   if (window == nullptr) failWithSdlError("cannot open the window");
   SDL_SetWindowMinimumSize(window.get(), kSmallestWindow.width, kSmallestWindow.height);
+  if (settings.icon) showIcon(window.get(), *settings.icon);
   return window;
 }
 
-std::tm localTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
+std::tm localTimeNow() { return localTimeAt(std::time(nullptr)); }
 
 }  // namespace
 
 SdlVideo::SdlVideo() {
   const bool driverChosen = isSet("SDL_VIDEODRIVER");
-  if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+  if (!driverChosen && !displayServerNamed()) {
     throw DisplayUnavailable("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   catchStopSignals();
@@ -91,6 +96,7 @@ SdlVideo::SdlVideo() {
   std::optional<DisplayUnavailable> failure;
   {
     const QuietStandardError quiet;
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       failure.emplace(std::string("cannot open the display: ") + SDL_GetError());
     } else if (!driverChosen && !showsWindows(SDL_GetCurrentVideoDriver())) {

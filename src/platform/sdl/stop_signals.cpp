@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 
 namespace kestovan::sdl {
 
@@ -57,6 +58,14 @@ void catchStopSignals() {
 }
 
 bool stopAsked() { return stopSignalled != 0; }
+
+bool displayServerNamed() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
 
 // Asked on this thread: a thread of its own, even one already ended, makes
 // SDL's start milliseconds slower. An XCB connection asks at the lowest

@@ -61,10 +61,15 @@ bool overlapOrTouch(Rect a, Rect b) {
   return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
 }
 
-// The first of the 4:3 rectangle's columns (or rows) that shows the
-// picture's column (or row) `at` or one beyond it.
-int firstShowing(const std::vector<int>& sources, int at) {
-  return static_cast<int>(std::lower_bound(sources.begin(), sources.end(), at) - sources.begin());
+// For each of the picture's columns (or rows), and one beyond the last, the
+// first of the 4:3 rectangle's that shows it or one beyond it.
+std::vector<int> firstsShowing(const std::vector<int>& sources, int pictureLength) {
+  std::vector<int> firsts(static_cast<std::size_t>(pictureLength) + 1);
+  for (int at = 0; at <= pictureLength; ++at) {
+    firsts[static_cast<std::size_t>(at)] =
+        static_cast<int>(std::lower_bound(sources.begin(), sources.end(), at) - sources.begin());
+  }
+  return firsts;
 }
 
 }  // namespace
@@ -143,6 +148,8 @@ void SurfacePresenter::layOut(Size output, Size pictureSize) {
   shown_ = layoutPicture(output, pictureSize).shown;
   sourceColumns_ = sourcesOf(shown_.width, pictureSize.width);
   sourceRows_ = sourcesOf(shown_.height, pictureSize.height);
+  firstColumns_ = firstsShowing(sourceColumns_, pictureSize.width);
+  firstRows_ = firstsShowing(sourceRows_, pictureSize.height);
   laidOutOutput_ = output;
   laidOutPicture_ = pictureSize;
 }
@@ -153,7 +160,12 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
   if (picture.mode == DisplayMode::Graphics) {
     // The text mode's pictures are not kept where nothing shows them.
     rendered_.clear();
-    if (colouredPalette_ == picture.palette && colouredFormat_ == format.format) return;
+    // Compared as bytes: entry by entry takes a few instructions a byte.
+    if (colouredPalette_ &&
+        std::memcmp(colouredPalette_->data(), picture.palette.data(), sizeof picture.palette) == 0 &&
+        colouredFormat_ == format.format) {
+      return;
+    }
     colouredPalette_ = picture.palette;
     colouredFormat_ = format.format;
     for (std::size_t index = 0; index < colours_.size(); ++index) {
@@ -166,10 +178,11 @@ void SurfacePresenter::prepareColours(const Picture& picture, BlinkPhase phase, 
 }
 
 void SurfacePresenter::drawPart(const Picture& picture, SDL_Surface& surface, Rect part) {
-  const int left = firstShowing(sourceColumns_, part.x);
-  const int right = firstShowing(sourceColumns_, part.x + part.width);
-  const int top = firstShowing(sourceRows_, part.y);
-  const int bottom = firstShowing(sourceRows_, part.y + part.height);
+  const auto firstShowing = [](const std::vector<int>& firsts, int at) { return firsts[static_cast<std::size_t>(at)]; };
+  const int left = firstShowing(firstColumns_, part.x);
+  const int right = firstShowing(firstColumns_, part.x + part.width);
+  const int top = firstShowing(firstRows_, part.y);
+  const int bottom = firstShowing(firstRows_, part.y + part.height);
   if (left == right || top == bottom) return;  // no pixel of the window shows it
   for (int y = top; y < bottom; ++y) {
     Uint32* row = surfaceRow(surface, shown_.y + y) + shown_.x;

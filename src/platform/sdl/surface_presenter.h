@@ -62,12 +62,14 @@ class SurfacePresenter final : public Presenter {
 
   // The layout for the output and picture sizes it was made for: the
   // picture's row and column that each row and column of the 4:3 rectangle
-  // shows.
+  // shows, and the first of those that shows each of the picture's.
   Size laidOutOutput_;
   Size laidOutPicture_;
   Rect shown_;
   std::vector<int> sourceColumns_;
   std::vector<int> sourceRows_;
+  std::vector<int> firstColumns_;
+  std::vector<int> firstRows_;
 
   // The graphics mode's palette in the surface's format, and the palette
   // and format it was made for.

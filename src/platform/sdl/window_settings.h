@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/sdl/picture_layout.h"
 
@@ -16,7 +17,15 @@ inline constexpr Size kLargestWindow{16384, 16384};
 enum class WindowMode : std::uint8_t { Windowed, FullScreen };
 enum class Sound : std::uint8_t { On, Muted };
 
-// What a player may choose of the window, before it opens.
+// A square picture for the window's icon: `size` x `size` colours as
+// 0x00RRGGBB, row by row from the top.
+struct WindowIcon {
+  int size = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// What a player may choose of the window, before it opens, and the icon it
+// shows.
 struct WindowSettings {
   WindowMode mode = WindowMode::Windowed;
   // The size of the window, out of full screen; by default the largest 4:3
@@ -25,6 +34,8 @@ struct WindowSettings {
   Sound sound = Sound::On;
   // The PC timer runs this many times as fast as the real one.
   std::uint32_t clockSpeed = 1;
+  // None leaves the system's own.
+  std::optional<WindowIcon> icon;
 };
 
 // What the player changed of the window while the game ran: full screen or

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/screen/timer_ticks.h"
+#include "platform/system/local_time.h"
 
 namespace kestovan {
 
@@ -31,8 +32,7 @@ MonotonicClock::time_point after(MonotonicClock::time_point start, LongSeconds s
 double localSecondsOfDay(std::chrono::system_clock::time_point time) {
   const auto wholeSeconds = std::chrono::floor<std::chrono::seconds>(time);
   const std::time_t since1970 = std::chrono::system_clock::to_time_t(wholeSeconds);
-  std::tm local{};
-  localtime_r(&since1970, &local);
+  const std::tm local = localTimeAt(since1970);
   const std::chrono::duration<double> fraction = time - wholeSeconds;
   // A leap second (tm_sec 60) counts as the last second of its minute.
   const int second = local.tm_sec < 59 ? local.tm_sec : 59;

@@ -19,7 +19,9 @@
 #include <string>
 
 #include "support/case_name.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
+#include "support/special_files.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan {
@@ -29,18 +31,9 @@ using testing::CaseName;
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
-
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
+using testing::contentsOf;
+using testing::namesIn;
+using testing::writeFile;
 
 fs::perms permissionsOf(const fs::path& file) { return fs::status(file).permissions(); }
 
@@ -167,17 +160,8 @@ const NoRegularFile kNoRegularFiles[] = {
      "a folder",
      fs::file_type::directory,
      {"picture.png"}},
-    {"Pipe",
-     [](const fs::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
-     "a pipe",
-     fs::file_type::fifo,
-     {"picture.png"}},
-    // Like the system's first loop device; only root may make device nodes.
-    {"BlockDevice",
-     [](const fs::path& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
-     "a device",
-     fs::file_type::block,
-     {"picture.png"}},
+    {"Pipe", testing::makePipe, "a pipe", fs::file_type::fifo, {"picture.png"}},
+    {"BlockDevice", testing::makeBlockDevice, "a device", fs::file_type::block, {"picture.png"}},
     {"LinkToAFolder",
      [](const fs::path& path) {
        fs::create_directory(path.parent_path() / "elsewhere");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,6 +56,92 @@ TEST_F(PngWriterTest, SmallPaletteStaysIndexed) {
   EXPECT_EQ(png.palette, palette);
   EXPECT_EQ(png.pixels, (std::vector<std::uint32_t>{1, 0, 0, 1}));
 }
+
+// Pictures of few colours in fewer bits a pixel, of widths that end rows
+// within a byte and beyond the pixels packed eight at a time.
+struct PackedCase {
+  const char* name;
+  std::size_t colours;
+  int bitDepth;
+  int width;
+};
+void PrintTo(const PackedCase& c, std::ostream* os) { *os << c.name; }
+
+class PngWriterPacksTest : public PngWriterTest, public ::testing::WithParamInterface<PackedCase> {};
+
+TEST_P(PngWriterPacksTest, IndicesReadBackAsWritten) {
+  const PackedCase& c = GetParam();
+  constexpr int kHeight = 3;
+  std::vector<std::uint32_t> palette(c.colours);
+  for (std::uint32_t i = 0; i < palette.size(); ++i) palette[i] = i * 0x0F0F0F;
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < c.width; ++x) pixels.push_back(static_cast<std::uint8_t>((x * 7 + y * 3) % c.colours));
+  }
+  writeIndexedPng(folder / "packed.png", c.width, kHeight, pixels, palette);
+
+  // The signature, the header's length and name, its width and height: then
+  // the bit depth, which the reader gives as it unpacked it.
+  std::ifstream file(folder / "packed.png", std::ios::binary);
+  file.seekg(8 + 8 + 8);
+  EXPECT_EQ(file.get(), c.bitDepth);
+  const PngContents png = readBack(folder / "packed.png");
+  EXPECT_EQ(png.width, c.width);
+  EXPECT_EQ(png.palette, palette);
+  EXPECT_EQ(png.pixels, std::vector<std::uint32_t>(pixels.begin(), pixels.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BitDepths, PngWriterPacksTest,
+                         ::testing::Values(PackedCase{"TwoColoursInOneBit", 2, 1, 13},
+                                           PackedCase{"FourColoursInTwoBits", 4, 2, 7},
+                                           PackedCase{"FiveColoursInFourBits", 5, 4, 3},
+                                           PackedCase{"SixteenColoursInFourBits", 16, 4, 37}),
+                         CaseName{});
+
+// Rows packed by hand, 4 bits a pixel, three pixels a row in two bytes.
+TEST_F(PngWriterTest, PackedRowsReadBackAsTheirIndices) {
+  std::vector<std::uint32_t> palette(16);
+  for (std::uint32_t i = 0; i < palette.size(); ++i) palette[i] = i * 0x111111;
+  const std::vector<std::uint8_t> rows{0x1F, 0x20, 0xE3, 0x40};
+  OutputFile out(folder / "packed.png");
+  writeBytes(out, PngEncoder().packedIndexed(out.name(), 3, 2, 4, rows, palette));
+  out.commit();
+
+  const PngContents png = readBack(folder / "packed.png");
+  EXPECT_EQ(png.width, 3);
+  EXPECT_EQ(png.height, 2);
+  EXPECT_EQ(png.palette, palette);
+  EXPECT_EQ(png.pixels, (std::vector<std::uint32_t>{1, 15, 2, 14, 3, 4}));
+}
+
+struct RefusedPackingCase {
+  const char* name;
+  int bitDepth;
+  std::size_t colours;
+  std::size_t rowBytes;
+};
+void PrintTo(const RefusedPackingCase& c, std::ostream* os) { *os << c.name; }
+
+class PngWriterRefusesPackingTest : public PngWriterTest, public ::testing::WithParamInterface<RefusedPackingCase> {};
+
+TEST_P(PngWriterRefusesPackingTest, ThrowsNamingThePicture) {
+  const RefusedPackingCase& c = GetParam();
+  const std::vector<std::uint32_t> palette(c.colours);
+  const std::vector<std::uint8_t> rows(c.rowBytes * 2);
+  try {
+    PngEncoder().packedIndexed("the picture", 3, 2, c.bitDepth, rows, palette);
+    FAIL() << "no error";
+  } catch (const PngWriteError& error) {
+    EXPECT_NE(std::string(error.what()).find("the picture"), std::string::npos) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadRows, PngWriterRefusesPackingTest,
+                         ::testing::Values(RefusedPackingCase{"NoBitDepthOfAPng", 3, 8, 2},
+                                           RefusedPackingCase{"FewerColoursThanIndices", 4, 15, 2},
+                                           RefusedPackingCase{"RowsTooShort", 4, 16, 1},
+                                           RefusedPackingCase{"RowsTooLong", 2, 4, 2}),
+                         CaseName{});
 
 TEST_F(PngWriterTest, RgbPictureKeepsEveryColour) {
   const std::vector<std::uint32_t> pixels{0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};

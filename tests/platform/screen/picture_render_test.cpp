@@ -1,11 +1,13 @@
 // The text mode as the display shows it, cell by cell, against cells drawn
 // by hand: 9 x 16 pixels, the glyph in the foreground colour on the
 // background colour, the ninth column of the line-drawing characters, the
-// blinking characters and the underline cursor in both phases.
+// blinking characters and the underline cursor in both phases; in colours
+// and in the colours' numbers, two pixels a byte.
 #include "platform/screen/picture_render.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -89,25 +91,48 @@ constexpr std::array kCells{
 constexpr int kRow = 7;
 constexpr int kColumn = 42;
 
+// The standard colours' numbers, in the order the display numbers them.
+constexpr std::array<std::uint32_t, 16> kStandardColoursRgb{
+    kBlackRgb, kBlueRgb, kGreenRgb, 0x00AAAA, kRedRgb,  0xAA00AA, kBrownRgb,  kLightGreyRgb,
+    0x555555,  0x5555FF, 0x55FF55,  0x55FFFF, 0xFF5555, 0xFF55FF, kYellowRgb, kWhiteRgb};
+
+int numberOf(std::uint32_t rgb) {
+  return static_cast<int>(std::find(kStandardColoursRgb.begin(), kStandardColoursRgb.end(), rgb) -
+                          kStandardColoursRgb.begin());
+}
+
+// The cell in a column that starts on a byte of the picture in its colours'
+// numbers, and in one that starts in the middle of a byte.
+constexpr std::array kColumns{kColumn - 1, kColumn};
+
 class TextCellTest : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(TextCellTest, ShowsTheCellAsDrawn) {
   const CellCase& c = GetParam();
-  Picture picture;
-  picture.cells[Picture::cellIndex(kRow, kColumn)] = TextCell{c.character, c.attribute};
-  picture.cursorRow = c.cursor == Cursor::OnTheCell ? kRow : 1;
-  picture.cursorColumn = c.cursor == Cursor::OnTheCell ? kColumn : 1;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight);
-  renderPicture(picture, c.phase, out);
+  for (const int column : kColumns) {
+    Picture picture;
+    picture.cells[Picture::cellIndex(kRow, column)] = TextCell{c.character, c.attribute};
+    picture.cursorRow = c.cursor == Cursor::OnTheCell ? kRow : 1;
+    picture.cursorColumn = c.cursor == Cursor::OnTheCell ? column : 1;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight);
+    renderPicture(picture, c.phase, out);
+    std::vector<std::uint8_t> numbers(static_cast<std::size_t>(kTextPictureRowBytes) * kTextPictureHeight);
+    renderTextColourNibbles(picture, c.phase, numbers);
 
-  for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      const int pixelX = (kColumn - 1) * kCellWidth + x;
-      const int pixelY = (kRow - 1) * kCellHeight + y;
-      const bool lit = c.drawing[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#';
-      EXPECT_EQ(out[static_cast<std::size_t>(pixelY) * kTextPictureWidth + static_cast<std::size_t>(pixelX)],
-                lit ? c.foreground : c.background)
-          << "pixel " << x << ", " << y << " of the cell";
+    for (int y = 0; y < kCellHeight; ++y) {
+      for (int x = 0; x < kCellWidth; ++x) {
+        const int columnX = (column - 1) * kCellWidth + x;
+        const int rowY = (kRow - 1) * kCellHeight + y;
+        const auto pixelX = static_cast<std::size_t>(columnX);
+        const auto pixelY = static_cast<std::size_t>(rowY);
+        const bool lit = c.drawing[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#';
+        const std::uint32_t colour = lit ? c.foreground : c.background;
+        EXPECT_EQ(out[pixelY * kTextPictureWidth + pixelX], colour)
+            << "pixel " << x << ", " << y << " of the cell in column " << column;
+        const std::uint8_t pair = numbers[pixelY * kTextPictureRowBytes + pixelX / 2];
+        EXPECT_EQ(pixelX % 2 == 0 ? pair >> 4 : pair & 0x0F, numberOf(colour))
+            << "number of pixel " << x << ", " << y << " of the cell in column " << column;
+      }
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "platform/sdl/picture_layout.h"
+#include "platform/system/system_files.h"
 #include "support/case_name.h"
 #include "support/png_reader.h"
 #include "support/shown_colours.h"
@@ -165,11 +168,19 @@ TEST_F(ScreenshotTest, SaverNamesByTimeAndNumbersRepeats) {
   EXPECT_EQ(readPng(temporary.path() / "kestovan-2024-05-01-14-03-22-2.png")->width, 720);
 }
 
+// What the system says of a file made beneath one that is no folder.
+std::string whyNoFileBeneath(const std::filesystem::path& file) {
+  const int descriptor = openFile(file / "new", OpenFor::WritingNew);
+  const int error = errno;
+  if (descriptor >= 0) closeFile(descriptor);
+  return std::strerror(error);
+}
+
 struct SaverNews {
   const char* name;
   bool folderIsAFile;
-  const char* beforeFolder;  // the news: these words, the folder and the rest
-  const char* afterFolder;
+  const char* words;  // the news: these words, then the picture's file, and why not where it was not saved
+  bool saved;
 };
 
 void PrintTo(const SaverNews& c, std::ostream* os) { *os << c.name; }
@@ -186,13 +197,15 @@ TEST_P(SaverNewsTest, TellsWhereTheScreenshotWentOrWhyNot) {
   ScreenshotSaver saver;
   saver.save(graphicsPicture(), BlinkPhase::Shown, folder, mayDayAfternoon());
 
-  EXPECT_EQ(newsWhenDone(saver), GetParam().beforeFolder + folder.string() + GetParam().afterFolder);
+  const std::filesystem::path file = folder / "kestovan-2024-05-01-14-03-22.png";
+  const std::string reason = GetParam().saved ? "" : ": " + whyNoFileBeneath(folder);
+  EXPECT_EQ(newsWhenDone(saver), GetParam().words + textOfPath(file) + reason);
   EXPECT_EQ(saver.news(), std::nullopt);
 }
 
 const SaverNews kSaverNews[] = {
-    {"Saved", false, "screenshot saved as ", "/kestovan-2024-05-01-14-03-22.png"},
-    {"NotSaved", true, "screenshot not saved: cannot write ", "/kestovan-2024-05-01-14-03-22.png: Not a directory"},
+    {"Saved", false, "screenshot saved as ", true},
+    {"NotSaved", true, "screenshot not saved: cannot write ", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, SaverNewsTest, ::testing::ValuesIn(kSaverNews), CaseName{});

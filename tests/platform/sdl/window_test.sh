@@ -6,7 +6,9 @@
 # recorded with real key presses, replayed headless and played back in the
 # window.
 #
-#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE KESTOVAN_REPLAY
+#   window_test.sh KESTOVAN WINDOW_COMPARE SEND_WINDOW_CLOSE KESTOVAN_REPLAY ICON_COMPARE ICON.png
+#
+# ICON.png is the desktop's 64 x 64 icon, which the window must show.
 #
 # Every step waits for what it needs to see, within a bound of its own. On a
 # failure it shows everything the game and the sanitizers printed.
@@ -17,6 +19,8 @@ game=$1
 compare=$2
 close=$3
 replay=$4
+icon_compare=$5
+icon=$6
 for tool in xdotool import identify; do
   if ! command -v "$tool" > /dev/null; then
     echo "window_test.sh: $tool is missing: skipped"
@@ -102,6 +106,7 @@ game_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
 [ -n "$window" ] || fail "no window appeared"
 [ "$(x getwindowname "$window")" = KESTOVAN ] || fail "the window is not called KESTOVAN"
+"$icon_compare" "$window" "$icon" > "$work/compare" 2>&1 || fail "the window does not show the game's icon"
 x windowfocus --sync "$window"
 
 # The largest 4:3 window up to 1280 x 960 fits a 1600 x 1200 desktop.

@@ -19,6 +19,7 @@
 #include "platform/recording/key_schedule.h"
 #include "platform/recording/time_of_day.h"
 #include "platform/screen/picture_render.h"
+#include "support/picture_digest.h"
 
 namespace kestovan {
 namespace {
@@ -26,16 +27,13 @@ namespace {
 // Ticks the run may go on after the last key before it is stopped.
 constexpr std::uint32_t kTicksAfterTheLastKey = 2000;
 
-// FNV-1a over the picture as shown, blinking characters shown.
+// The picture as shown, blinking characters shown.
 std::uint64_t digestOf(const Picture& picture) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(renderedWidth(picture)) *
-                                    static_cast<std::size_t>(renderedHeight(picture)));
+  const int width = renderedWidth(picture);
+  const int height = renderedHeight(picture);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   renderPicture(picture, BlinkPhase::Shown, pixels);
-  std::uint64_t digest = 14695981039346656037ULL;
-  for (const std::uint32_t pixel : pixels) {
-    digest = (digest ^ pixel) * 1099511628211ULL;
-  }
-  return digest;
+  return testing::pictureDigest(width, height, pixels);
 }
 
 int run(int argc, char** argv) {

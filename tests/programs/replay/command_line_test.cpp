@@ -50,6 +50,13 @@ TEST(CommandLineTest, HelpIsAskedFor) {
   EXPECT_TRUE(std::get<CommandLine>(commandLine).helpWanted);
 }
 
+TEST(CommandLineTest, TheVersionIsAskedFor) {
+  const auto commandLine = parsed({"--keys", "game.keys", "--version"});
+  ASSERT_TRUE(std::holds_alternative<CommandLine>(commandLine));
+  EXPECT_TRUE(std::get<CommandLine>(commandLine).versionWanted);
+  EXPECT_FALSE(std::get<CommandLine>(commandLine).helpWanted);
+}
+
 struct BadArguments {
   const char* name;
   std::vector<std::string_view> arguments;

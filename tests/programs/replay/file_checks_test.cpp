@@ -1,9 +1,6 @@
 #include "programs/replay/file_checks.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -12,6 +9,7 @@
 
 #include "platform/files/output_file.h"
 #include "support/case_name.h"
+#include "support/special_files.h"
 #include "support/temporary_folder.h"
 
 namespace kestovan::replay {
@@ -54,7 +52,7 @@ class FileChecksTest : public ::testing::TestWithParam<FilesCase> {
 
 TEST_P(FileChecksTest, RefuseWhatTheRunCannotUse) {
   const FilesCase& c = GetParam();
-  if (!c.prepare(temporary.path())) GTEST_SKIP() << "only root may make a device node";
+  if (!c.prepare(temporary.path())) GTEST_SKIP() << "this system does not let the test make the file it needs";
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments) arguments.push_back(inFolder(argument));
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
@@ -85,10 +83,7 @@ const FilesCase kFilesCases[] = {
      {"--trace", "@/out", "--gif", "@/sub/../out"},
      "--trace and --gif name the same file"},
     {"KeysAndTraceThroughALink",
-     [](const fs::path& folder) {
-       fs::create_symlink("game.keys", folder / "link");
-       return keyFile(folder);
-     },
+     [](const fs::path& folder) { return testing::makeLink("game.keys", folder / "link") && keyFile(folder); },
      {"--keys", "@/game.keys", "--trace", "@/link"},
      "--keys and --trace name the same file"},
     {"KeysAndGifThroughAHardLink",
@@ -116,13 +111,11 @@ const FilesCase kFilesCases[] = {
      {"--trace", "@/out"},
      "cannot write @/out: it is a folder"},
     {"GifAPipe",
-     [](const fs::path& folder) { return ::mkfifo((folder / "out").c_str(), 0600) == 0; },
+     [](const fs::path& folder) { return testing::makePipe(folder / "out"); },
      {"--gif", "@/out"},
      "cannot write @/out: it is a pipe"},
     {"FinalABlockDevice",
-     [](const fs::path& folder) {
-       return ::geteuid() == 0 && ::mknod((folder / "out").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
-     },
+     [](const fs::path& folder) { return testing::makeBlockDevice(folder / "out"); },
      {"--final", "@/out"},
      "cannot write @/out: it is a device"},
     {"FramesAFile", keyFile, {"--frames", "@/game.keys"}, "cannot write the frames into @/game.keys: it is no folder"},

@@ -15,6 +15,7 @@
 #include "platform/files/output_file.h"
 #include "platform/recording/key_file.h"
 #include "platform/screen/picture_render.h"
+#include "platform/system/system_files.h"
 #include "programs/replay/command_line.h"
 #include "programs/replay/trace_field.h"
 #include "support/case_name.h"
@@ -52,7 +53,7 @@ bool isFrame(const std::string& line) { return line.starts_with("{\"frame\":"); 
 // Total display time of a GIF in hundredths of a second.
 int gifDuration_cs(const fs::path& file) {
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  GifFileType* gif = DGifOpenFileName(textOfPath(file).c_str(), &error);
   if (gif == nullptr || DGifSlurp(gif) != GIF_OK) throw std::runtime_error("not a GIF");
   int duration_cs = 0;
   for (int i = 0; i < gif->ImageCount; ++i) {
@@ -236,7 +237,8 @@ TEST_F(ReplayTest, AFailedRunLeavesTheOutputsOfTheRunBeforeAsTheyWere) {
     std::ofstream(directory / file) << "the run before";
   }
   try {
-    const testing::FileSizeLimit limit(rlim_t{16} * 1024);  // far less than the trace takes
+    const testing::FileSizeLimit limit(std::uint64_t{16} * 1024);  // far less than the trace takes
+    if (!limit.holds()) GTEST_SKIP() << "this system limits no file's size";
     runReplay(settings);
     FAIL() << "the run wrote its outputs";
   } catch (const FileWriteError& error) {

@@ -1,0 +1,21 @@
+// Where SDL shows its windows without an X server (on Windows): no X errors
+// to let pass, no X window to watch, and nothing that tells beforehand that
+// a graphics card cannot draw.
+#include "platform/sdl/graphics_card.h"
+#include "platform/sdl/x11_errors.h"
+
+namespace kestovan::sdl {
+
+void letMessagesToGoneWindowsPass() {}
+
+void watchForDestruction(SDL_Window* /*window*/) {}
+
+void watchForDestruction(unsigned long /*xWindow*/) {}
+
+bool watchedWindowGone() { return false; }
+
+bool tellsWatchedWindowGone(const SDL_Event& /*event*/) { return false; }
+
+bool graphicsCardMayDraw(SDL_Window* /*window*/) { return true; }
+
+}  // namespace kestovan::sdl
