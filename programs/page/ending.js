@@ -103,5 +103,9 @@ var KestovanEnding = (function () {
   }
 
   share.addEventListener('click', copyLink);
+  // A key held from the game's last wait into the ending repeats on the
+  // button just focused: its repeats press nothing, or a held Enter or Space
+  // would leave the ending for a new game before it was read.
+  box.addEventListener('keydown', function (event) { if (event.repeat) event.preventDefault(); });
   return {show, hide, shown: () => !box.hidden};
 })();

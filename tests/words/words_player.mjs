@@ -240,6 +240,9 @@ export async function playInPage(page, address, start, {positions = null} = {}) 
     for (const text of changed) {
       const facts = positions ? factsOfState(text, await pageState(page, start, positions)) : factsOfWords(text);
       for (const key of player.hear(text, facts)) {
+        // A listener stops at the page's ending: a key pressed then would go
+        // to the ending's focused button, not to the game.
+        if (await page.evaluate(() => Module.kestovan.ended)) break;
         await page.keyboard.press(keyNames[key] ?? (/^\d$/.test(key) ? `Digit${key}` : key));
       }
     }

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files/png_writer.h"
 #include "platform/sdl/picture_presenter.h"
@@ -20,22 +21,24 @@ namespace {
 
 std::filesystem::path withSuffix(std::filesystem::path base, const char* suffix) { return base += suffix; }
 
-// The picture as the window shows it in a 4:3 frame of 1600 x 1200.
-std::vector<std::uint32_t> fourByThree(std::span<const std::uint32_t> rgb, Size size) {
+// Writes the picture as the window shows it in a 4:3 frame of 1600 x 1200,
+// from the pixels of the surface it is drawn in.
+void writeFourByThree(const std::filesystem::path& file, std::span<const std::uint32_t> rgb, Size size) {
   const SurfaceHandle surface(
       SDL_CreateRGBSurfaceWithFormat(0, kFourByThreeShot.width, kFourByThreeShot.height, 32, SDL_PIXELFORMAT_RGB888));
   if (surface == nullptr) failWithSdlError("cannot make room for the screenshot");
-  const RendererHandle renderer(SDL_CreateSoftwareRenderer(surface.get()));
-  if (renderer == nullptr) failWithSdlError("cannot draw the screenshot");
-  std::vector<std::uint32_t> shot(pixelCount(kFourByThreeShot));
-  PicturePresenter presenter(renderer.get());
-  presenter.draw(rgb, size, kFourByThreeShot);
-  if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, shot.data(),
-                           kFourByThreeShot.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
-    failWithSdlError("cannot read the screenshot back");
+  {
+    const RendererHandle renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    if (renderer == nullptr) failWithSdlError("cannot draw the screenshot");
+    PicturePresenter presenter(renderer.get());
+    presenter.draw(rgb, size, kFourByThreeShot);
+    if (SDL_RenderFlush(renderer.get()) != 0) failWithSdlError("cannot draw the screenshot");
+    presenter.forgetTextures();  // before their renderer goes
   }
-  presenter.forgetTextures();  // before their renderer goes
-  return shot;
+  // A surface of 32 bits a pixel has rows of whole pixels, one after another.
+  const std::span<const std::uint32_t> shot(static_cast<const std::uint32_t*>(surface->pixels),
+                                            pixelCount(kFourByThreeShot));
+  writeRgbPng(file, kFourByThreeShot.width, kFourByThreeShot.height, shot);
 }
 
 }  // namespace
@@ -51,8 +54,7 @@ void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesy
   } else {
     writeRgbPng(withSuffix(base, ".png"), size.width, size.height, rgb);
   }
-  const std::vector<std::uint32_t> shot = fourByThree(rgb, size);
-  writeRgbPng(withSuffix(base, "-4x3.png"), kFourByThreeShot.width, kFourByThreeShot.height, shot);
+  writeFourByThree(withSuffix(base, "-4x3.png"), rgb, size);
 }
 
 std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& folder, const std::tm& localTime) const {
@@ -69,32 +71,64 @@ std::filesystem::path ScreenshotSaver::freeBase(const std::filesystem::path& fol
 
 ScreenshotSaver::ScreenshotSaver(Writer write) : write_(std::move(write)) {}
 
+ScreenshotSaver::~ScreenshotSaver() {
+  if (!writer_.joinable()) return;
+  {
+    const std::scoped_lock lock(mutex_);
+    ending_ = true;
+  }
+  jobGiven_.notify_one();
+  writer_.join();
+}
+
 void ScreenshotSaver::save(const Picture& picture, BlinkPhase phase, const std::filesystem::path& folder,
                            const std::tm& localTime) {
-  if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+  std::unique_lock lock(mutex_);
+  if (job_) {
     news_ = "screenshot skipped: still saving the one before";
     return;
   }
+  // The one before told first, so that its name counts as taken.
+  if (outcome_) tell(*std::exchange(outcome_, std::nullopt));
   const std::filesystem::path base = freeBase(folder, localTime);
   try {
-    writing_ = std::async(std::launch::async, [this, picture, phase, base] {
-      try {
-        write_(picture, phase, base);
-        return Outcome{base, std::nullopt};
-      } catch (const std::exception& error) {
-        return Outcome{base, error.what()};
-      }
-    });
+    if (!writer_.joinable()) writer_ = std::thread(&ScreenshotSaver::writeJobs, this);
   } catch (const std::exception& error) {
     tell({base, error.what()});
+    return;
   }
+  job_ = Job{picture, phase, base};
+  lock.unlock();
+  jobGiven_.notify_one();
 }
 
 std::optional<std::string> ScreenshotSaver::news() {
-  if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    tell(writing_.get());
-  }
+  std::unique_lock lock(mutex_);
+  if (outcome_) tell(*std::exchange(outcome_, std::nullopt));
   return std::exchange(news_, std::nullopt);
+}
+
+void ScreenshotSaver::writeJobs() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    jobGiven_.wait(lock, [this] { return job_ || ending_; });
+    if (!job_) return;
+    // The game's thread leaves the job alone until it is done.
+    lock.unlock();
+    Outcome outcome = written(*job_);
+    lock.lock();
+    outcome_ = std::move(outcome);
+    job_.reset();
+  }
+}
+
+ScreenshotSaver::Outcome ScreenshotSaver::written(const Job& job) const {
+  try {
+    write_(job.picture, job.phase, job.base);
+    return {job.base, std::nullopt};
+  } catch (const std::exception& error) {
+    return {job.base, error.what()};
+  }
 }
 
 void ScreenshotSaver::tell(const Outcome& outcome) {

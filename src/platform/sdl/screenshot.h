@@ -1,13 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "platform/screen/picture.h"
 #include "platform/screen/picture_render.h"
@@ -26,7 +27,10 @@ void writeScreenshot(const Picture& picture, BlinkPhase phase, const std::filesy
 
 // Saves screenshots in the background, so the game does not wait for them,
 // and one at a time, so that a key held down or pressed in a flurry costs
-// no more than a single screenshot.
+// no more than a single screenshot. One thread of its own, started with the
+// first screenshot, writes them all, so that each finds the memory that the
+// one before freed: a new thread for each could start before the one before
+// had quite ended, and take fresh memory beside what that one kept.
 class ScreenshotSaver {
  public:
   using Writer = std::function<void(const Picture&, BlinkPhase, const std::filesystem::path& base)>;
@@ -35,7 +39,7 @@ class ScreenshotSaver {
   ScreenshotSaver(const ScreenshotSaver&) = delete;
   ScreenshotSaver& operator=(const ScreenshotSaver&) = delete;
   // Waits for the screenshot still being written.
-  ~ScreenshotSaver() = default;
+  ~ScreenshotSaver();
 
   // Starts saving the picture as `<folder>/kestovan-<date>-<time>` (with a
   // number after it when a saved screenshot has taken that), unless the one
@@ -54,14 +58,30 @@ class ScreenshotSaver {
     std::optional<std::string> failure;
   };
 
+  // One screenshot to write.
+  struct Job {
+    Picture picture;
+    BlinkPhase phase;
+    std::filesystem::path base;
+  };
+
   std::filesystem::path freeBase(const std::filesystem::path& folder, const std::tm& localTime) const;
   void tell(const Outcome& outcome);
+  // The writer thread: each job as it comes, until the saver goes.
+  void writeJobs();
+  Outcome written(const Job& job) const;
 
   Writer write_;
   std::set<std::filesystem::path> basesUsed_;  // by the screenshots saved
   bool failing_ = false;                       // since the last one saved
   std::optional<std::string> news_;
-  std::future<Outcome> writing_;  // last, so that it is waited for first
+  // What the writer thread shares with the game's, under the mutex.
+  std::mutex mutex_;
+  std::condition_variable jobGiven_;
+  std::optional<Job> job_;          // from save() until it is written
+  std::optional<Outcome> outcome_;  // from then until news() tells it
+  bool ending_ = false;
+  std::thread writer_;  // from the first save()
 };
 
 }  // namespace kestovan::sdl

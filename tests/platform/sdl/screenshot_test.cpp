@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/picture_layout.h"
 #include "platform/system/system_files.h"
@@ -230,6 +231,21 @@ TEST_F(ScreenshotTest, APressWhileTheOneBeforeIsBeingWrittenIsSkipped) {
 
   EXPECT_EQ(written, (std::vector<std::filesystem::path>{temporary.path() / "kestovan-2024-05-01-14-03-22",
                                                          temporary.path() / "kestovan-2024-05-01-14-03-22-2"}));
+}
+
+TEST_F(ScreenshotTest, OneThreadOfItsOwnWritesEveryScreenshot) {
+  std::vector<std::thread::id> writers;
+  ScreenshotSaver saver(
+      [&](const Picture&, BlinkPhase, const std::filesystem::path&) { writers.push_back(std::this_thread::get_id()); });
+  for (int shot = 0; shot < 3; ++shot) {
+    saver.save(graphicsPicture(), BlinkPhase::Shown, temporary.path(), mayDayAfternoon());
+    newsWhenDone(saver);
+  }
+
+  ASSERT_EQ(writers.size(), 3U);
+  EXPECT_NE(writers[0], std::this_thread::get_id());
+  EXPECT_EQ(writers[1], writers[0]);
+  EXPECT_EQ(writers[2], writers[0]);
 }
 
 }  // namespace

@@ -174,15 +174,34 @@ title_is "KESTOVAN - screenshot saved as $raw" || fail "the title is \"$(xdotool
 title_is KESTOVAN || fail "the title keeps \"$(xdotool getwindowname "$window")\""
 
 # A flood of presses writes one screenshot at a time and skips the others:
-# the memory stays near what the waiting game takes. The title is back once
-# the last screenshot has been written.
-idle_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status")
-echo 5 2> /dev/null > "/proc/$game_pid/clear_refs" || true  # the peak counts from here
+# it takes no more memory than screenshots pressed one after another, each
+# once the one before is saved, where two written at once would need room
+# for a second 4:3 picture at least (1600 x 1200 pixels of 3 bytes). Each
+# peak counts from its own start; what the memory allocator keeps of the
+# screenshots before weighs on both alike. The title is back once the last
+# screenshot has been written.
+count_peak_from_here() { echo 5 2> /dev/null > "/proc/$game_pid/clear_refs" || true; }
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status"; }
+title_tells_a_new_screenshot() {
+  title=$(xdotool getwindowname "$window")
+  case $title in "KESTOVAN - screenshot saved as "*) [ "$title" != "$1" ] ;; *) return 1 ;; esac
+}
+count_peak_from_here
+title=
+for _ in 1 2 3; do
+  x key Print
+  wait_until 30 "PrintScreen did not save a screenshot" title_tells_a_new_screenshot "$title"
+done
+one_by_one_kb=$(peak_kb)
+count_peak_from_here
 xdotool key --delay 2 --repeat 300 Print
 title_is KESTOVAN || fail "after 300 presses of PrintScreen the title keeps \"$(xdotool getwindowname "$window")\""
-peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
-echo "window_test.sh: 300 presses of PrintScreen: $idle_kb kB idle, at most $peak_kb kB"
-[ $((peak_kb * 2)) -lt $((idle_kb * 3)) ] || fail "300 presses of PrintScreen took the memory from $idle_kb kB to $peak_kb kB"
+flood_kb=$(peak_kb)
+echo "window_test.sh: PrintScreen's memory: at most $one_by_one_kb kB for 3 presses one after another," \
+  "$flood_kb kB for 300 presses in a flood"
+second_picture_kb=$((1600 * 1200 * 3 / 1024))
+[ "$flood_kb" -lt $((one_by_one_kb + second_picture_kb)) ] ||
+  fail "300 presses of PrintScreen took $flood_kb kB, 3 presses one after another $one_by_one_kb kB"
 for file in "$XDG_PICTURES_DIR"/* "$XDG_PICTURES_DIR"/.*; do
   case ${file##*/} in
     . | .. | kestovan-*.png) ;;

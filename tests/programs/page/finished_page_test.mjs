@@ -528,3 +528,29 @@ test('a key file near the limit plays', async () => {
   assert.equal(await page.evaluate(() => Module.kestovan.ended), null);
   assert.equal(await page.evaluate(() => Module.kestovan.keys.filter((k) => k.character === 97).length > 0), true);
 });
+
+// The error stop's key ends the program; held, it repeats on the ending's
+// Play, focused by then.
+for (const key of ['Enter', 'Space']) {
+  test(`${key} held from the error stop into the ending stays at the ending`, async () => {
+    await open(`${subFolder}index.html`);
+    await press('Space');
+    await waitFor(() => Module.kestovan.keys.length === 1);
+    await press('Digit2');
+    await waitFor(() => Module.canvas.width === 320);
+    await press('F1');
+    await page.keyboard.down('Control');
+    await press('KeyC');
+    await page.keyboard.up('Control');
+    await waitFor(() => Module.kestovan.keys.length === 4);
+    await page.keyboard.down(key);
+    await ended();
+    for (let repeat = 0; repeat < 5; repeat += 1) await page.keyboard.down(key);
+    await page.keyboard.up(key);
+    await sleep(500);
+    const after = await page.evaluate(() => ({address: location.href, ended: Module.kestovan.ended?.how,
+                                              focused: document.activeElement.id}));
+    assert.deepEqual(after, {address: `${address}${subFolder}index.html`, ended: 'error-stop', focused: 'play'});
+    assert.equal((await endingBox()).outcome, 'error');
+  });
+}
