@@ -29,9 +29,10 @@ void kestovan_web_ring();
 // Until `milliseconds` have passed (for ever where it is negative) or the
 // page wakes the program.
 void kestovan_web_sleep(int milliseconds);
-// Until the page wakes the program; meanwhile, at each change of the blink,
-// the first in `blinkIn_ms`, then every `blinkEvery_ms`, the page puts the
-// rows [firstRow, firstRow + rows) of the other phase's frame (`shown` or
+// Until the page wakes the program; meanwhile, while the page is shown (its
+// being hidden or shown wakes the program), at each change of the blink, the
+// first in `blinkIn_ms`, then every `blinkEvery_ms`, the page puts the rows
+// [firstRow, firstRow + rows) of the other phase's frame (`shown` or
 // `hidden`, `width` pixels wide) into the canvas, and tells it as a picture
 // at `tick`. Answers the phase it put last (as blinkShown is).
 int kestovan_web_sleep_blinking(const std::uint32_t* shown, const std::uint32_t* hidden, int width, int firstRow,

@@ -186,7 +186,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Until the page wakes the program; meanwhile, at each change of the
+  // Until the page wakes the program; meanwhile, while the page is shown
+  // (its being hidden or shown wakes the program), at each change of the
   // blink, the first in `blinkIn_ms`, then every `blinkEvery_ms`, the rows
   // [firstRow, firstRow + rows) of the other phase's frame (`shown` or
   // `hidden`) are put into the canvas and told as a picture at `tick`.
@@ -222,7 +223,7 @@ mergeInto(LibraryManager.library, {
         }
         timer = setTimeout(blink, Math.ceil(firstChange_ms + changes * blinkEvery_ms - performance.now()));
       };
-      timer = setTimeout(blink, Math.ceil(blinkIn_ms));
+      if (!document.hidden) timer = setTimeout(blink, Math.ceil(blinkIn_ms));
       kestovanWeb.sleeper = done;
     });
   },
