@@ -2,17 +2,25 @@
 // with no shot (a few hundred frames, the castle's explosion and the melting
 // ending), bare and with its trace; each golden game, bare and with its GIF;
 // a day's wait at the menu, bare and with its GIF; a PNG frame of the text
-// screen beside one of the battlefield. As a whole process: kestovan-replay
-// on each golden game, beside /bin/true and a program that links everything
-// kestovan-replay links and does nothing.
+// screen beside one of the battlefield. Beside each export, the floor of its
+// job: giflib encoding the same GIF images alone, zlib compressing the same
+// PNG rows alone. As a whole process: kestovan-replay on each golden game,
+// beside /bin/true and a program that links everything kestovan-replay links
+// and does nothing.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +30,7 @@
 #include "platform/headless/headless_device.h"
 #include "platform/recording/key_file.h"
 #include "platform/recording/time_of_day.h"
+#include "platform/screen/picture_render.h"
 #include "programs/replay/picture_png.h"
 #include "programs/replay/replay.h"
 
@@ -64,6 +73,54 @@ BENCHMARK(lostGameWithTrace)->Unit(benchmark::kMillisecond);
 ReplaySettings withGif(ReplaySettings settings) {
   settings.gifPath = "/dev/null";
   return settings;
+}
+
+// --- The GIF's floor ---
+
+// A GIF giflib read whole, closed when the last benchmark holding it goes.
+using ReadGif = std::shared_ptr<GifFileType>;
+struct GifCloser {
+  void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+
+// The GIF of the run, read back whole by giflib.
+ReadGif gifOf(const ReplaySettings& settings) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kestovan-replay-bench-" + std::to_string(getpid()) + ".gif");
+  ReplaySettings written = settings;
+  written.gifPath = path;
+  runReplay(written);
+  int error = 0;
+  ReadGif gif(DGifOpenFileName(path.c_str(), &error), GifCloser());
+  std::filesystem::remove(path);
+  if (gif == nullptr || DGifSlurp(gif.get()) == GIF_ERROR)
+    throw std::runtime_error("cannot read back " + path.string());
+  return gif;
+}
+
+int discardBytes(GifFileType* /*gif*/, const GifByteType* /*bytes*/, int length) { return length; }
+
+// giflib writing the images it read, each with its delay and transparency,
+// and nothing else: the part of making the GIF no writer can leave out.
+void encodeAgain(const GifFileType& read) {
+  int error = 0;
+  GifFileType* gif = EGifOpen(nullptr, discardBytes, &error);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, read.SWidth, read.SHeight, read.SColorResolution, read.SBackGroundColor, read.SColorMap);
+  for (const SavedImage& image : std::span(read.SavedImages, static_cast<std::size_t>(read.ImageCount))) {
+    for (const ExtensionBlock& block :
+         std::span(image.ExtensionBlocks, static_cast<std::size_t>(image.ExtensionBlockCount))) {
+      if (block.Function == GRAPHICS_EXT_FUNC_CODE) EGifPutExtension(gif, block.Function, block.ByteCount, block.Bytes);
+    }
+    const GifImageDesc& box = image.ImageDesc;
+    EGifPutImageDesc(gif, box.Left, box.Top, box.Width, box.Height, box.Interlace, box.ColorMap);
+    EGifPutLine(gif, image.RasterBits, box.Width * box.Height);
+  }
+  EGifCloseFile(gif, &error);
+}
+
+void gifFloor(benchmark::State& state, const ReadGif& gif) {
+  for (auto _ : state) encodeAgain(*gif);
 }
 
 // --- A day's wait at the menu ---
@@ -116,11 +173,52 @@ void writeFrame(benchmark::State& state, Picture picture) {
   }
 }
 
-void pngTextFrame(benchmark::State& state) { writeFrame(state, pictureAt("1 Enter\n5 1\n", 10)); }
-void pngGraphicsFrame(benchmark::State& state) { writeFrame(state, pictureAt("1 Enter\n5 2\n", 40)); }
+// The instructions' text screen, and the battlefield at the game's start.
+Picture textScreen() { return pictureAt("1 Enter\n5 1\n", 10); }
+Picture battlefield() { return pictureAt("1 Enter\n5 2\n", 40); }
+
+void pngTextFrame(benchmark::State& state) { writeFrame(state, textScreen()); }
+void pngGraphicsFrame(benchmark::State& state) { writeFrame(state, battlefield()); }
 
 BENCHMARK(pngTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pngGraphicsFrame)->Unit(benchmark::kMicrosecond);
+
+// zlib compressing the picture's rows as the PNG holds them, each after its
+// filter byte (none), as the PNG writer asks: the part of making the PNG no
+// writer can leave out.
+void deflateRows(benchmark::State& state, std::span<const std::uint8_t> pixels, std::size_t rowBytes, int strategy) {
+  std::vector<std::uint8_t> rows;
+  for (std::size_t at = 0; at < pixels.size(); at += rowBytes) {
+    rows.push_back(0);
+    rows.insert(rows.end(), pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                pixels.begin() + static_cast<std::ptrdiff_t>(at + rowBytes));
+  }
+  std::vector<std::uint8_t> compressed(compressBound(static_cast<uLong>(rows.size())));
+  for (auto _ : state) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, 8, strategy);
+    stream.next_in = rows.data();
+    stream.avail_in = static_cast<uInt>(rows.size());
+    stream.next_out = compressed.data();
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    deflate(&stream, Z_FINISH);
+    deflateEnd(&stream);
+    benchmark::DoNotOptimize(compressed.data());
+  }
+}
+
+void pngTextDeflate(benchmark::State& state) {
+  std::vector<std::uint8_t> pixels(std::size_t{kTextPictureRowBytes} * kTextPictureHeight);
+  renderTextColourNibbles(textScreen(), BlinkPhase::Shown, pixels);
+  deflateRows(state, pixels, kTextPictureRowBytes, Z_RLE);
+}
+
+void pngGraphicsDeflate(benchmark::State& state) {
+  deflateRows(state, battlefield().pixels, kScreenWidth, Z_DEFAULT_STRATEGY);
+}
+
+BENCHMARK(pngTextDeflate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pngGraphicsDeflate)->Unit(benchmark::kMicrosecond);
 
 // --- The golden games ---
 
@@ -193,6 +291,9 @@ void registerGoldenGames() {
     benchmark::RegisterBenchmark(("gif/" + game.name).c_str(), [settings](benchmark::State& state) {
       replayInProcess(state, withGif(settings));
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("gifFloor/" + game.name).c_str(), [gif = gifOf(settings)](benchmark::State& state) {
+      gifFloor(state, gif);
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         ("process/" + game.name).c_str(),
         [game, result](benchmark::State& state) {
@@ -202,6 +303,9 @@ void registerGoldenGames() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("gifFloor/menuDay", [gif = gifOf(menuWait(kMenuDay))](benchmark::State& state) {
+    gifFloor(state, gif);
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("process/bin-true", [](benchmark::State& state) { timeProcess(state, {"/bin/true"}); })
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
@@ -215,10 +319,17 @@ std::vector<bench::Comparison> comparisons() {
   std::vector<bench::Comparison> against;
   for (const GoldenGame& game : goldenGames()) {
     against.push_back({"gif/" + game.name, "inProcess/" + game.name, "the same replay without the GIF", 20});
+    against.push_back({"gifFloor/" + game.name, "inProcess/" + game.name, "the same replay without the GIF"});
+    against.push_back({"gif/" + game.name, "gifFloor/" + game.name, "giflib encoding the same images alone"});
   }
   against.push_back({"menuDayWithGif", "menuDayBare", "the same day's wait without the GIF", 2});
+  against.push_back({"gifFloor/menuDay", "menuDayBare", "the same day's wait without the GIF"});
+  against.push_back({"menuDayWithGif", "gifFloor/menuDay", "giflib encoding the same images alone"});
   against.push_back({"menuDayWithGif", "menuMomentWithGif", "the same game leaving the menu at once, with its GIF"});
   against.push_back({"pngTextFrame", "pngGraphicsFrame", "a PNG of the battlefield, 320 x 200", 2});
+  against.push_back({"pngTextDeflate", "pngGraphicsFrame", "a PNG of the battlefield, 320 x 200"});
+  against.push_back({"pngTextFrame", "pngTextDeflate", "zlib compressing the text PNG's rows alone, runs only"});
+  against.push_back({"pngGraphicsFrame", "pngGraphicsDeflate", "zlib compressing the battlefield PNG's rows alone"});
   for (const GoldenGame& game : goldenGames()) {
     against.push_back({"process/" + game.name, "process/bin-true", "/bin/true, started and waited for"});
     against.push_back(

@@ -107,5 +107,10 @@ var KestovanEnding = (function () {
   // button just focused: its repeats press nothing, or a held Enter or Space
   // would leave the ending for a new game before it was read.
   box.addEventListener('keydown', function (event) { if (event.repeat) event.preventDefault(); });
-  return {show, hide, shown: () => !box.hidden};
+  // The links and buttons the ending offers now, in the page's order.
+  function choices() {
+    return Array.from(box.querySelectorAll('a, button')).filter((choice) => !choice.hidden);
+  }
+
+  return {show, hide, choices, shown: () => !box.hidden};
 })();

@@ -3,7 +3,8 @@
 // the keys it means there as the window's gamepad does. The page adds its
 // own: the south button presses the focused key of the page (KestovanKeys),
 // Back on the battlefield asks before it quits, as the on-screen Quit does,
-// and the d-pad's choice on the menu is shown.
+// the d-pad's choice on the menu is shown, and at the page's ending the pad
+// chooses among what the ending offers.
 //
 // The pads are read at each animation frame while one is connected, and not
 // at all otherwise. A pad plugged in with a button held presses nothing
@@ -30,15 +31,36 @@ var KestovanGamepad = (function () {
     if (button === 'south') {
       KestovanKeys.pressFocused();
     } else if (arrows.includes(button)) {
-      const at = choices.indexOf(document.activeElement);
-      const step = button === 'up' || button === 'left' ? -1 : 1;
-      choices[(Math.max(at, 0) + step + choices.length) % choices.length].focus();
+      moveFocus(choices, button);
     } else if (button === 'east' || button === 'back') {
       choices.at(-1).kestovanAction();
     }
   }
 
+  // At the ending: the arrows move between what it offers, the south button
+  // presses the focused one.
+  function chooseInEnding(button) {
+    const choices = KestovanEnding.choices();
+    if (button === 'south' && choices.includes(document.activeElement)) {
+      document.activeElement.click();
+    } else if (arrows.includes(button)) {
+      moveFocus(choices, button);
+    }
+  }
+
+  // Up and left focus the choice before the focused one, down and right the
+  // one after, either way round.
+  function moveFocus(choices, button) {
+    const at = choices.indexOf(document.activeElement);
+    const step = button === 'up' || button === 'left' ? -1 : 1;
+    choices[(Math.max(at, 0) + step + choices.length) % choices.length].focus();
+  }
+
   function pressed(button) {
+    if (KestovanEnding.shown()) {
+      chooseInEnding(button);
+      return;
+    }
     if (!Module.kestovanPadPressed) return;
     KestovanKeys.usePad();
     const wait = KestovanKeys.waiting();

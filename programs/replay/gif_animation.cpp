@@ -14,6 +14,21 @@
 
 namespace kestovan::replay {
 
+struct Rectangle {
+  int left = 0;
+  int top = 0;
+  int width = 1;
+  int height = 1;
+};
+
+// One stored image: a rectangle of the canvas in indices of its colour table.
+struct IndexedImage {
+  Rectangle box;
+  std::vector<GifColorType> colours;
+  int transparentIndex = NO_TRANSPARENT_COLOR;
+  std::vector<GifPixelType> indices;  // row by row
+};
+
 namespace {
 
 static_assert(kTextPictureWidth == kGifWidth && kTextPictureHeight == kGifHeight);
@@ -39,19 +54,10 @@ void check(GifFileType* gif, int result) {
   if (result == GIF_ERROR) failWith(gif->Error);
 }
 
-struct Rectangle {
-  int left = 0;
-  int top = 0;
-  int width = 1;
-  int height = 1;
-};
-
 std::size_t canvasIndex(int x, int y) { return static_cast<std::size_t>(y) * kGifWidth + static_cast<std::size_t>(x); }
 
-using Canvas = std::vector<std::uint32_t>;
-
-const std::uint32_t* canvasRow(const Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
-std::uint32_t* canvasRow(Canvas& canvas, int y) { return &canvas[canvasIndex(0, y)]; }
+const std::uint8_t* canvasRow(const NumberedCanvas& canvas, int y) { return &canvas.pixels[canvasIndex(0, y)]; }
+std::uint8_t* canvasRow(NumberedCanvas& canvas, int y) { return &canvas.pixels[canvasIndex(0, y)]; }
 
 // The canvas's spans of the areas changed after `generation`: the whole
 // canvas when the picture no longer keeps every change since.
@@ -71,37 +77,58 @@ CanvasSpans spansChangedSince(const Picture& picture, std::uint64_t generation) 
 
 std::uint32_t borderColour(const Picture& picture) { return packedRgb(picture.palette[0]); }
 
+// The colours the picture's pixels are numbers of.
+std::array<std::uint32_t, kPaletteSize> coloursOf(const Picture& picture) {
+  std::array<std::uint32_t, kPaletteSize> colours{};
+  if (picture.mode == DisplayMode::Text) {
+    std::transform(textModeColours().begin(), textModeColours().end(), colours.begin(), packedRgb);
+  } else {
+    std::transform(picture.palette.begin(), picture.palette.end(), colours.begin(), packedRgb);
+  }
+  return colours;
+}
+
 // Draws the pixels of the spans of the canvas from the picture, and perhaps a
-// few others beside them.
-void paintSpans(const Picture& picture, const CanvasSpans& spans, Canvas& canvas) {
+// few others beside them, and takes the picture's colours.
+void paintSpans(const Picture& picture, const CanvasSpans& spans, NumberedCanvas& canvas) {
+  canvas.colours = coloursOf(picture);
   if (picture.mode == DisplayMode::Text) {
     for (int row = 1; row <= kTextRows; ++row) {
       const int top = (row - 1) * kCellHeight;
       bool touched = false;
       for (int y = top; y < top + kCellHeight; ++y) touched |= !spans[y].empty();
-      if (touched) renderTextRows(picture, BlinkPhase::Shown, row, row, canvas);
+      if (touched) renderTextColourNumbers(picture, BlinkPhase::Shown, row, row, canvas.pixels);
     }
     return;
   }
-  std::array<std::uint32_t, kPaletteSize> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = packedRgb(picture.palette[i]);
   constexpr int kGraphicsRight = kGraphicsLeft + kScreenWidth * kGraphicsScale;
+  constexpr std::uint8_t kBorder = 0;  // the palette entry the borders show
   for (int y = 0; y < kGifHeight; ++y) {
     const CanvasSpan span = spans[y];
     if (span.empty()) continue;
-    std::uint32_t* line = canvasRow(canvas, y);
-    for (int x = span.from; x < std::min<int>(span.to, kGraphicsLeft); ++x) line[x] = colours[0];
-    for (int x = std::max<int>(span.from, kGraphicsRight); x < span.to; ++x) line[x] = colours[0];
+    std::uint8_t* line = canvasRow(canvas, y);
+    // The second row of a doubled one is the first again.
+    if (y % kGraphicsScale != 0 && span == spans[y - 1]) {
+      std::copy(line - kGifWidth + span.from, line - kGifWidth + span.to, line + span.from);
+      continue;
+    }
+    for (int x = span.from; x < std::min<int>(span.to, kGraphicsLeft); ++x) line[x] = kBorder;
+    for (int x = std::max<int>(span.from, kGraphicsRight); x < span.to; ++x) line[x] = kBorder;
     const std::uint8_t* pixels = &picture.pixels[Picture::pixelIndex(0, y / kGraphicsScale)];
     const int first = (std::max<int>(span.from, kGraphicsLeft) - kGraphicsLeft) / kGraphicsScale;
     const int end = (std::min<int>(span.to, kGraphicsRight) - kGraphicsLeft + kGraphicsScale - 1) / kGraphicsScale;
-    std::uint32_t* doubled = line + kGraphicsLeft + static_cast<std::ptrdiff_t>(first) * kGraphicsScale;
-    for (int x = first; x < end; ++x, doubled += kGraphicsScale)
-      std::fill_n(doubled, kGraphicsScale, colours[pixels[x]]);
+    std::uint8_t* doubled = line + kGraphicsLeft + static_cast<std::ptrdiff_t>(first) * kGraphicsScale;
+    for (int x = first; x < end; ++x, doubled += kGraphicsScale) std::fill_n(doubled, kGraphicsScale, pixels[x]);
   }
 }
 
-void copySpans(const Canvas& from, const CanvasSpans& spans, Canvas& to) {
+// Makes `to` show what `from` shows, which it does outside `spans` already.
+void copySpans(const NumberedCanvas& from, const CanvasSpans& spans, NumberedCanvas& to) {
+  // The same number stands for another colour elsewhere too.
+  if (from.colours != to.colours) {
+    to = from;
+    return;
+  }
   for (int y = 0; y < kGifHeight; ++y) {
     const CanvasSpan span = spans[y];
     if (!span.empty())
@@ -109,35 +136,106 @@ void copySpans(const Canvas& from, const CanvasSpans& spans, Canvas& to) {
   }
 }
 
-bool sameSpans(const Canvas& a, const Canvas& b, const CanvasSpans& spans) {
+// Pixels compared at once, where most rows of a span are long runs of equal
+// pixels: the compiler compares their numbers in a few vector instructions.
+constexpr int kBlockPixels = 32;
+
+// Where two canvases show other colours, row by row.
+class Differences {
+ public:
+  Differences(const NumberedCanvas& a, const NumberedCanvas& b) : a_(a), b_(b) {
+    for (std::size_t n = 0; n < kPaletteSize; ++n) {
+      if (a.colours[n] == b.colours[n]) continue;
+      moved_[n] = true;
+      if (movedCount_ < fewMoved_.size()) fewMoved_[movedCount_] = static_cast<std::uint8_t>(n);
+      ++movedCount_;
+    }
+  }
+
+  // The first column of row y from `from` up to `to` where the colours
+  // differ; `to` where none does.
+  int first(int y, int from, int to) const {
+    const std::uint8_t* a = canvasRow(a_, y);
+    const std::uint8_t* b = canvasRow(b_, y);
+    // Most changed pixels stand beside others.
+    if (from < to && differ(a[from], b[from])) return from;
+    while (from < to) {
+      while (to - from >= kBlockPixels && sameBlock(a + from, b + from)) from += kBlockPixels;
+      for (const int end = std::min(to, from + kBlockPixels); from < end; ++from) {
+        if (differ(a[from], b[from])) return from;
+      }
+    }
+    return to;
+  }
+
+  // The last column of row y before `to` where the colours differ, which
+  // they do at `from`.
+  int last(int y, int from, int to) const {
+    const std::uint8_t* a = canvasRow(a_, y);
+    const std::uint8_t* b = canvasRow(b_, y);
+    for (;;) {
+      while (to - from >= kBlockPixels && sameBlock(a + to - kBlockPixels, b + to - kBlockPixels)) to -= kBlockPixels;
+      for (const int end = std::max(from, to - kBlockPixels); to > end; --to) {
+        if (differ(a[to - 1], b[to - 1])) return to - 1;
+      }
+    }
+  }
+
+ private:
+  bool differ(std::uint8_t a, std::uint8_t b) const { return a_.colours[a] != b_.colours[b]; }
+
+  // True where the block's pixels have the same numbers, each for the same
+  // colour in both; false too for some blocks of the same colours, where a
+  // colour has two numbers.
+  bool sameBlock(const std::uint8_t* a, const std::uint8_t* b) const {
+    std::uint8_t numbers = 0;
+    for (int i = 0; i < kBlockPixels; ++i) numbers |= a[i] ^ b[i];
+    if (numbers != 0) return false;
+    if (movedCount_ == 0) return true;
+    std::uint8_t moved = 0;
+    if (movedCount_ <= fewMoved_.size()) {
+      // A palette change moves a few colours: each looked for in vectors.
+      for (std::size_t k = 0; k < movedCount_; ++k) {
+        for (int i = 0; i < kBlockPixels; ++i) moved |= static_cast<std::uint8_t>(a[i] == fewMoved_[k]);
+      }
+    } else {
+      for (int i = 0; i < kBlockPixels; ++i) moved |= static_cast<std::uint8_t>(moved_[a[i]]);
+    }
+    return moved == 0;
+  }
+
+  const NumberedCanvas& a_;
+  const NumberedCanvas& b_;
+  // For each number, whether it stands for another colour in b than in a;
+  // how many do, and the first few of them.
+  std::array<bool, kPaletteSize> moved_{};
+  std::size_t movedCount_ = 0;
+  std::array<std::uint8_t, 4> fewMoved_{};
+};
+
+bool sameSpans(const NumberedCanvas& a, const NumberedCanvas& b, const CanvasSpans& spans) {
+  const Differences differences(a, b);
   for (int y = 0; y < kGifHeight; ++y) {
     const CanvasSpan span = spans[y];
-    if (!span.empty() &&
-        !std::equal(canvasRow(a, y) + span.from, canvasRow(a, y) + span.to, canvasRow(b, y) + span.from)) {
-      return false;
-    }
+    if (differences.first(y, span.from, span.to) < span.to) return false;
   }
   return true;
 }
 
 // The smallest rectangle holding every pixel that differs between the two
 // canvases, which agree outside `spans`, or a single pixel when none does.
-Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const CanvasSpans& spans) {
+Rectangle changedRectangle(const NumberedCanvas& shown, const NumberedCanvas& next, const CanvasSpans& spans) {
+  const Differences differences(shown, next);
   int left = kGifWidth;
   int right = -1;
   int top = kGifHeight;
   int bottom = -1;
   for (int y = 0; y < kGifHeight; ++y) {
     const CanvasSpan span = spans[y];
-    const std::uint32_t* was = canvasRow(shown, y);
-    const std::uint32_t* now = canvasRow(next, y);
-    int first = span.from;
-    while (first < span.to && was[first] == now[first]) ++first;
+    const int first = differences.first(y, span.from, span.to);
     if (first >= span.to) continue;
-    int last = span.to - 1;
-    while (was[last] == now[last]) --last;
     left = std::min(left, first);
-    right = std::max(right, last);
+    right = std::max(right, differences.last(y, first, span.to));
     top = std::min(top, y);
     bottom = y;
   }
@@ -147,57 +245,44 @@ Rectangle changedRectangle(const Canvas& shown, const Canvas& next, const Canvas
 
 enum class Transparency : std::uint8_t { None, UnchangedPixels };
 
-// One stored image: a rectangle of colour-table indices.
-struct IndexedImage {
-  std::vector<GifColorType> colours;
-  int transparentIndex = NO_TRANSPARENT_COLOR;
-  std::vector<GifPixelType> indices;  // row by row
-};
-
-// The colours of an image, numbered in the order they are first met: an
-// open-addressed table, since every pixel of a changed rectangle looks its
-// colour up.
+// The colours of an image, numbered in the order they are first met, each
+// looked up once for each of the canvas's numbers that shows it.
 class ColourNumbers {
  public:
-  // The colour's number, a new one for a colour not met yet; nothing when a
-  // new colour would take more than `limit` numbers.
-  std::optional<GifPixelType> numberOf(std::uint32_t colour, std::size_t limit) {
-    if (colour == lastColour_) return lastNumber_;
-    std::size_t slot = (colour * kFibonacciMultiplier) >> kShift;
-    while (slots_[slot].colour != kEmpty && slots_[slot].colour != colour) slot = (slot + 1) % kSlots;
-    if (slots_[slot].colour == kEmpty) {
-      if (count_ == limit) return std::nullopt;
-      slots_[slot] = {colour, static_cast<GifPixelType>(count_++)};
+  // Numbers the colours of `image` from its table's end on.
+  explicit ColourNumbers(IndexedImage& image) : image_(image), first_(image.colours.size()) { known_.fill(kUnknown); }
+
+  // The number of the colour the canvas's number `pixel` stands for, a new
+  // one for a colour not met yet; nothing when the table is full.
+  std::optional<GifPixelType> numberOf(std::uint8_t pixel, const NumberedCanvas& canvas) {
+    if (known_[pixel] != kUnknown) return static_cast<GifPixelType>(known_[pixel]);
+    const std::uint32_t colour = canvas.colours[pixel];
+    const auto met = static_cast<std::size_t>(std::find(colours_.begin(), colours_.end(), colour) - colours_.begin());
+    if (met == colours_.size()) {
+      if (image_.colours.size() == kLargestColourTable) return std::nullopt;
+      colours_.push_back(colour);
+      image_.colours.push_back({static_cast<GifByteType>(colour >> 16), static_cast<GifByteType>(colour >> 8),
+                                static_cast<GifByteType>(colour)});
     }
-    lastColour_ = colour;
-    lastNumber_ = slots_[slot].number;
-    return lastNumber_;
+    known_[pixel] = static_cast<std::int16_t>(first_ + met);
+    return static_cast<GifPixelType>(known_[pixel]);
   }
 
-  // Numbers from `count` on, those below it taken already.
-  explicit ColourNumbers(std::size_t count) : count_(count) {}
-
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // no colour of 0x00RRGGBB
-  static constexpr std::size_t kSlots = 1024;          // four for each colour at most
-  static constexpr int kShift = 32 - 10;
-  static constexpr std::uint32_t kFibonacciMultiplier = 2654435769U;
-  struct Slot {
-    std::uint32_t colour = kEmpty;
-    GifPixelType number = 0;
-  };
-  std::array<Slot, kSlots> slots_{};
-  std::size_t count_;
-  std::uint32_t lastColour_ = kEmpty;
-  GifPixelType lastNumber_ = 0;
+  static constexpr std::int16_t kUnknown = -1;
+  IndexedImage& image_;
+  std::size_t first_;
+  std::vector<std::uint32_t> colours_;  // those numbered so far, from first_ on
+  std::array<std::int16_t, kPaletteSize> known_{};
 };
 
 // The rectangle of `next` in indices of a table of the colours it uses; with
 // transparency, index 0 stands for the pixels left as they are shown, which
 // are all those outside `spans`. False when the colours do not fit into one
 // table.
-bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const CanvasSpans& spans,
+bool indexImage(const NumberedCanvas& shown, const NumberedCanvas& next, Rectangle box, const CanvasSpans& spans,
                 Transparency transparency, IndexedImage& image) {
+  image.box = box;
   image.colours.clear();
   image.indices.clear();
   image.transparentIndex = NO_TRANSPARENT_COLOR;
@@ -205,7 +290,8 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const Ca
     image.transparentIndex = 0;
     image.colours.push_back({0, 0, 0});
   }
-  ColourNumbers numbers(image.colours.size());
+  ColourNumbers numbers(image);
+  const Differences differences(shown, next);
   const auto width = static_cast<std::size_t>(box.width);
   image.indices.assign(width * static_cast<std::size_t>(box.height), 0);
   for (int y = box.top; y < box.top + box.height; ++y) {
@@ -216,17 +302,15 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const Ca
       from = std::max<int>(from, spans[y].from);
       to = std::min<int>(to, spans[y].to);
     }
-    const std::uint32_t* was = canvasRow(shown, y);
-    const std::uint32_t* now = canvasRow(next, y);
+    const std::uint8_t* now = canvasRow(next, y);
     GifPixelType* indices = &image.indices[static_cast<std::size_t>(y - box.top) * width] - box.left;
-    for (int x = from; x < to; ++x) {
-      if (transparency == Transparency::UnchangedPixels && was[x] == now[x]) continue;
-      const std::optional<GifPixelType> number = numbers.numberOf(now[x], kLargestColourTable);
+    // Each pixel that differs from the shown one, or every pixel.
+    const auto nextPixel = [&](int x) {
+      return transparency == Transparency::UnchangedPixels ? differences.first(y, x, to) : x;
+    };
+    for (int x = nextPixel(from); x < to; x = nextPixel(x + 1)) {
+      const std::optional<GifPixelType> number = numbers.numberOf(now[x], next);
       if (!number) return false;
-      if (*number == image.colours.size()) {
-        image.colours.push_back({static_cast<GifByteType>(now[x] >> 16), static_cast<GifByteType>(now[x] >> 8),
-                                 static_cast<GifByteType>(now[x])});
-      }
       indices[x] = *number;
     }
   }
@@ -235,12 +319,11 @@ bool indexImage(const Canvas& shown, const Canvas& next, Rectangle box, const Ca
   return true;
 }
 
-IndexedImage imageOfChange(const Canvas& shown, bool anythingShown, const Canvas& next, Rectangle box,
-                           const CanvasSpans& spans) {
-  IndexedImage image;
-  if (anythingShown && indexImage(shown, next, box, spans, Transparency::UnchangedPixels, image)) return image;
+void indexChange(const NumberedCanvas& shown, bool anythingShown, const NumberedCanvas& next, Rectangle box,
+                 const CanvasSpans& spans, IndexedImage& image) {
+  if (anythingShown && indexImage(shown, next, box, spans, Transparency::UnchangedPixels, image)) return;
   // Every canvas comes from one picture, so it never has more than 256 colours.
-  if (indexImage(shown, next, box, spans, Transparency::None, image)) return image;
+  if (indexImage(shown, next, box, spans, Transparency::None, image)) return;
   throw std::logic_error("a GIF canvas with more than 256 colours");
 }
 
@@ -263,14 +346,17 @@ void CanvasSpans::add(int left, int top, int right, int bottom) {
 }
 
 std::vector<std::uint32_t> gifCanvas(const Picture& picture) {
-  Canvas canvas(kCanvasPixels);
+  NumberedCanvas canvas;
   CanvasSpans all;
   all.setAll();
   paintSpans(picture, all, canvas);
-  return canvas;
+  std::vector<std::uint32_t> colours(kCanvasPixels);
+  std::transform(canvas.pixels.begin(), canvas.pixels.end(), colours.begin(),
+                 [&](std::uint8_t pixel) { return canvas.colours[pixel]; });
+  return colours;
 }
 
-GifAnimation::GifAnimation(std::ostream& out) : shown_(kCanvasPixels), pending_(kCanvasPixels), latest_(kCanvasPixels) {
+GifAnimation::GifAnimation(std::ostream& out) : pending_(std::make_unique<IndexedImage>()) {
   int error = 0;
   gif_ = EGifOpen(&out, writeToStream, &error);
   if (gif_ == nullptr) failWith(error);
@@ -312,13 +398,12 @@ void GifAnimation::add(const Picture& picture, std::int64_t duration_cs) {
   latestGeneration_ = picture.generation;
   latestMode_ = picture.mode;
   latestBorder_ = borderColour(picture);
-  if (!first && sameSpans(latest_, pending_, changed)) {
+  if (!first && sameSpans(latest_, shown_, changed)) {
     pendingDuration_cs_ += duration_cs;
     return;
   }
   if (!first) writePending();
-  copySpans(latest_, changed, pending_);
-  pendingSpans_ = changed;
+  prepareImage(changed);
   pendingDuration_cs_ = duration_cs;
 }
 
@@ -331,20 +416,25 @@ void GifAnimation::finish() {
   if (closed == GIF_ERROR) failWith(error);
 }
 
-void GifAnimation::writePending() {
-  std::int64_t left_cs = pendingDuration_cs_;
-  do {
-    const auto delay_cs = static_cast<int>(std::min<std::int64_t>(left_cs, kLongestDuration_cs));
-    writeImage(delay_cs);
-    left_cs -= delay_cs;
-  } while (left_cs > 0);
+void GifAnimation::prepareImage(const CanvasSpans& changed) {
+  const Rectangle box =
+      anythingShown_ ? changedRectangle(shown_, latest_, changed) : Rectangle{0, 0, kGifWidth, kGifHeight};
+  indexChange(shown_, anythingShown_, latest_, box, changed, *pending_);
+  copySpans(latest_, changed, shown_);
+  anythingShown_ = true;
 }
 
-void GifAnimation::writeImage(int delay_cs) {
-  const Rectangle box =
-      anythingShown_ ? changedRectangle(shown_, pending_, pendingSpans_) : Rectangle{0, 0, kGifWidth, kGifHeight};
-  IndexedImage image = imageOfChange(shown_, anythingShown_, pending_, box, pendingSpans_);
+void GifAnimation::writePending() {
+  std::int64_t left_cs = pendingDuration_cs_;
+  const auto delay_cs = [&] { return static_cast<int>(std::min<std::int64_t>(left_cs, kLongestDuration_cs)); };
+  writeImage(*pending_, delay_cs());
+  left_cs -= delay_cs();
+  // The rest of a long stay, in images that change nothing.
+  static const IndexedImage kNothing{{}, {{0, 0, 0}, {0, 0, 0}}, 0, {0}};
+  for (; left_cs > 0; left_cs -= delay_cs()) writeImage(kNothing, delay_cs());
+}
 
+void GifAnimation::writeImage(const IndexedImage& image, int delay_cs) {
   const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, image.transparentIndex};
   std::array<GifByteType, 4> controlBytes{};
   const std::size_t controlLength = EGifGCBToExtension(&control, controlBytes.data());
@@ -353,14 +443,12 @@ void GifAnimation::writeImage(int delay_cs) {
   const std::unique_ptr<ColorMapObject, ColourMapDeleter> colourMap(
       GifMakeMapObject(static_cast<int>(image.colours.size()), image.colours.data()));
   if (colourMap == nullptr) failWith(E_GIF_ERR_NOT_ENOUGH_MEM);
+  const Rectangle& box = image.box;
   check(gif_, EGifPutImageDesc(gif_, box.left, box.top, box.width, box.height, false, colourMap.get()));
-  for (int row = 0; row < box.height; ++row) {
-    check(gif_, EGifPutLine(gif_, &image.indices[static_cast<std::size_t>(row) * static_cast<std::size_t>(box.width)],
-                            box.width));
-  }
-  copySpans(pending_, pendingSpans_, shown_);
-  pendingSpans_.clear();
-  anythingShown_ = true;
+  // All rows in one call: giflib's work a call is more than a row's. It
+  // masks the indices in place, which changes none of them.
+  check(gif_,
+        EGifPutLine(gif_, const_cast<GifPixelType*>(image.indices.data()), static_cast<int>(image.indices.size())));
 }
 
 void GifAnimation::close() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,8 @@
 struct GifFileType;
 
 namespace kestovan::replay {
+
+struct IndexedImage;
 
 // giflib or the stream failed; what() says why.
 class GifWriteError : public std::runtime_error {
@@ -38,12 +41,12 @@ struct CanvasSpan {
   std::int16_t to = 0;
 
   bool empty() const { return from >= to; }
+  friend bool operator==(const CanvasSpan&, const CanvasSpan&) = default;
 };
 
 class CanvasSpans {
  public:
   void setAll() { spans_.fill({0, kGifWidth}); }
-  void clear() { spans_.fill({}); }
   // Widens the spans of the rows from `top` up to `bottom` to take in the
   // columns from `left` up to `right`.
   void add(int left, int top, int right, int bottom);
@@ -51,6 +54,14 @@ class CanvasSpans {
 
  private:
   std::array<CanvasSpan, kGifHeight> spans_{};
+};
+
+// A picture as the animation shows it: each pixel of the canvas, row by row,
+// as the number of its colour (0x00RRGGBB) in `colours`: the text mode's 16,
+// or the graphics mode's palette, whose entry 0 the borders show.
+struct NumberedCanvas {
+  std::array<std::uint32_t, kPaletteSize> colours{};
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t{kGifWidth} * kGifHeight);
 };
 
 // An animated GIF that plays in a loop, written to `out` picture by
@@ -79,29 +90,28 @@ class GifAnimation {
   void finish();
 
  private:
-  using Canvas = std::vector<std::uint32_t>;
-
+  // The image of the latest picture where it differs from what is shown,
+  // kept to be written once its stay is known; what is shown then becomes
+  // the latest picture.
+  void prepareImage(const CanvasSpans& changed);
+  // The prepared image, for pendingDuration_cs_.
   void writePending();
-  // The pending picture, as the rectangle where it differs from what is
-  // shown, for `delay_cs`.
-  void writeImage(int delay_cs);
+  void writeImage(const IndexedImage& image, int delay_cs);
   void close();
 
   GifFileType* gif_ = nullptr;
-  // What a viewer shows after the pictures written so far, once one is.
-  Canvas shown_;
+  // What a viewer shows once the prepared image is written, once one is.
+  NumberedCanvas shown_;
   bool anythingShown_ = false;
-  // The picture waiting to learn how long it stays, once one is added, and
-  // where it may differ from what is shown.
-  Canvas pending_;
-  std::int64_t pendingDuration_cs_ = 0;
-  CanvasSpans pendingSpans_;
   // The last picture added, and its generation (none before the first),
   // mode and border colour.
-  Canvas latest_;
+  NumberedCanvas latest_;
   std::optional<std::uint64_t> latestGeneration_;
   DisplayMode latestMode_ = DisplayMode::Text;
   std::uint32_t latestBorder_ = 0;
+  // The image waiting to learn how long it stays, once one is prepared.
+  std::unique_ptr<IndexedImage> pending_;
+  std::int64_t pendingDuration_cs_ = 0;
 };
 
 }  // namespace kestovan::replay

@@ -49,18 +49,21 @@ ShownCell shownCell(const Picture& picture, int row, int column, BlinkPhase phas
   return shown;
 }
 
-void renderCellRows(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow, std::span<std::uint32_t> out) {
+// The cell rows firstRow..lastRow of a whole 720 x 400 picture, each pixel
+// as colourOf(its colour's number) gives it.
+template <typename Pixel, typename ColourOf>
+void renderCellRows(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow, std::span<Pixel> out,
+                    ColourOf colourOf) {
   assert(out.size() >= static_cast<std::size_t>(kTextPictureWidth * kTextPictureHeight));
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= kTextModeColumns; ++column) {
       const ShownCell cell = shownCell(picture, row, column, phase);
-      const std::uint32_t foreground = kTextColourRgb[cell.foreground];
-      const std::uint32_t background = kTextColourRgb[cell.background];
+      const Pixel foreground = colourOf(cell.foreground);
+      const Pixel background = colourOf(cell.background);
       for (int y = 0; y < kCellHeight; ++y) {
         const int pixelY = (row - 1) * kCellHeight + y;
         const int pixelX = (column - 1) * kCellWidth;
-        std::uint32_t* line =
-            &out[static_cast<std::size_t>(pixelY) * kTextPictureWidth + static_cast<std::size_t>(pixelX)];
+        Pixel* line = &out[static_cast<std::size_t>(pixelY) * kTextPictureWidth + static_cast<std::size_t>(pixelX)];
         for (int x = 0; x < kCellWidth; ++x) {
           line[x] = (cell.lit[static_cast<std::size_t>(y)] >> (kCellWidth - 1 - x) & 1) != 0 ? foreground : background;
         }
@@ -68,6 +71,9 @@ void renderCellRows(const Picture& picture, BlinkPhase phase, int firstRow, int 
     }
   }
 }
+
+std::uint32_t rgbOf(std::uint8_t colour) { return kTextColourRgb[colour]; }
+std::uint8_t numberOf(std::uint8_t colour) { return colour; }
 
 // For each set of eight pixels, bit 7 the leftmost, the four bytes that
 // hold them two a byte, the left one in the high four bits: each four bits
@@ -110,11 +116,12 @@ void renderPicture(const Picture& picture, BlinkPhase phase, std::span<std::uint
     renderGraphics(picture, out);
     return;
   }
-  renderCellRows(picture, phase, 1, kTextRows, out);
+  renderCellRows(picture, phase, 1, kTextRows, out, rgbOf);
 }
 
-void renderTextRows(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow, std::span<std::uint32_t> out) {
-  renderCellRows(picture, phase, firstRow, lastRow, out);
+void renderTextColourNumbers(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow,
+                             std::span<std::uint8_t> out) {
+  renderCellRows(picture, phase, firstRow, lastRow, out, numberOf);
 }
 
 void renderTextColourNibbles(const Picture& picture, BlinkPhase phase, std::span<std::uint8_t> out) {

@@ -39,15 +39,17 @@ int renderedHeight(const Picture& picture);
 // underline cursor in the given phase.
 void renderPicture(const Picture& picture, BlinkPhase phase, std::span<std::uint32_t> out);
 
-// Draws only the text mode's cell rows firstRow..lastRow (1..25) of `out`, a
-// whole 720 x 400 picture, as renderPicture draws them.
-void renderTextRows(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow, std::span<std::uint32_t> out);
-
 // The text mode's colours 0..15, as the display shows them (the first
 // entries of the default palette).
 inline constexpr int kTextColourBits = 4;
 inline constexpr std::size_t kTextColourCount = std::size_t{1} << kTextColourBits;
 std::span<const Rgb6> textModeColours();
+
+// Draws only the text mode's cell rows firstRow..lastRow (1..25) of `out`, a
+// whole 720 x 400 picture, as renderPicture draws them, but each pixel as its
+// colour's number in textModeColours(), a byte each.
+void renderTextColourNumbers(const Picture& picture, BlinkPhase phase, int firstRow, int lastRow,
+                             std::span<std::uint8_t> out);
 
 // Draws the text mode as renderPicture does, but each pixel as its colour's
 // number in textModeColours(), two pixels a byte, the left one in the high

@@ -118,6 +118,8 @@ TEST_P(TextCellTest, ShowsTheCellAsDrawn) {
     renderPicture(picture, c.phase, out);
     std::vector<std::uint8_t> numbers(static_cast<std::size_t>(kTextPictureRowBytes) * kTextPictureHeight);
     renderTextColourNibbles(picture, c.phase, numbers);
+    std::vector<std::uint8_t> rowNumbers(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight);
+    renderTextColourNumbers(picture, c.phase, kRow, kRow, rowNumbers);
 
     for (int y = 0; y < kCellHeight; ++y) {
       for (int x = 0; x < kCellWidth; ++x) {
@@ -132,6 +134,8 @@ TEST_P(TextCellTest, ShowsTheCellAsDrawn) {
         const std::uint8_t pair = numbers[pixelY * kTextPictureRowBytes + pixelX / 2];
         EXPECT_EQ(pixelX % 2 == 0 ? pair >> 4 : pair & 0x0F, numberOf(colour))
             << "number of pixel " << x << ", " << y << " of the cell in column " << column;
+        EXPECT_EQ(rowNumbers[pixelY * kTextPictureWidth + pixelX], numberOf(colour))
+            << "byte of pixel " << x << ", " << y << " of the cell in column " << column;
       }
     }
   }

@@ -354,6 +354,18 @@ test('a gamepad plays the game as the keys it means, each picture the headless g
     const ending = await endingAndReplay();
     assert.equal(ending.message, 'The game was quit.');
     assert.equal(ending.replayed, ending.summary);
+    // At the ending the arrows move between what it offers, either way
+    // round, and South presses the focused one: Play, a game afresh.
+    for (const [button, focused] of [['left', 'watch-again'], ['up', 'save'], ['left', 'share'], ['up', 'play'],
+                                     ['right', 'share'], ['down', 'save'], ['right', 'watch-again'],
+                                     ['down', 'play']]) {
+      await padPress(button);
+      assert.equal(await page.evaluate(() => document.activeElement.id), focused, `after ${button}`);
+    }
+    await Promise.all([page.waitForNavigation(),
+                       page.evaluate((south) => { fakedPad.buttons[south].pressed = true; }, padButtons.south)]);
+    await waitFor(() => Module.kestovan && Module.kestovan.paints.length > 0);
+    assert.equal(await page.evaluate(() => location.search + location.hash), '');
   } finally {
     page = keyboardPage;
     await padPage.close();
