@@ -7,14 +7,20 @@
 //     through a renderer and presents;
 //   minimal_presenter WIDTH HEIGHT --rectangles LOG
 //     the same rectangles: it pushes exactly the rectangles of the window's
-//     surface that LOG lists, at the moments it lists them, each filled
-//     anew, over and over (LOG: a line a present, its moment in nanoseconds
+//     pixels that LOG lists, at the moments it lists them, each filled
+//     anew, over and over, the way the game's window pushes them
+//     (window_pixels.h; LOG: a line a present, its moment in nanoseconds
 //     from the start, then x y width height of each rectangle, none for the
 //     whole window, as present_counter.cpp logs them);
+//   minimal_presenter WIDTH HEIGHT --one-pixel
+//     the least that shows a change: at the PC timer's rate it pushes one
+//     pixel of the window's, filled anew, as the same rectangles push theirs;
 //   minimal_presenter WIDTH HEIGHT --nothing
 //     wakes at the PC timer's rate, takes its events and pushes nothing.
 //
-// Each sleeps until its next moment and ends when its window is closed.
+// Each sleeps until its next moment as the game's window sleeps
+// (event_wait.h), takes its events as it does, and ends when its window is
+// closed.
 #include <SDL.h>
 
 #include <array>
@@ -22,12 +28,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/screen/timer_ticks.h"
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/window_pixels.h"
 
 namespace {
 
@@ -43,23 +53,26 @@ int fail(const char* what) {
   return 1;
 }
 
+// Takes the events as the game's window does, asking SDL for them once;
+// false once the window is closed.
 bool pumpEvents() {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (event.type == SDL_QUIT) return false;
   }
   return true;
 }
 
-// Sleeps until `moment`, taking events meanwhile; false once the window is
-// closed.
-bool sleepUntil(Clock::time_point moment) {
-  while (Clock::now() < moment) {
+// Sleeps until `moment` as the game's window sleeps, taking events
+// meanwhile; false once the window is closed.
+bool sleepUntil(SDL_Window* window, Clock::time_point moment) {
+  do {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now());
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
+    if (wait.count() > 0) kestovan::sdl::waitForEvents(window, static_cast<int>(wait.count()));
     if (!pumpEvents()) return false;
-  }
-  return pumpEvents();
+  } while (Clock::now() < moment);
+  return true;
 }
 
 Clock::duration ticks(std::size_t count) {
@@ -82,14 +95,14 @@ int presentWholeWindow(SDL_Window* window) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    if (!sleepUntil(start + ticks(tick))) return 0;
+    if (!sleepUntil(window, start + ticks(tick))) return 0;
   }
 }
 
-int wakeOnly() {
+int wakeOnly(SDL_Window* window) {
   const auto start = Clock::now();
   for (std::size_t tick = 1;; ++tick) {
-    if (!sleepUntil(start + ticks(tick))) return 0;
+    if (!sleepUntil(window, start + ticks(tick))) return 0;
   }
 }
 
@@ -117,23 +130,19 @@ std::vector<Present> presentsOf(const char* log, int width, int height) {
   return presents;
 }
 
-int pushRectangles(SDL_Window* window, const char* log, int width, int height) {
-  const std::vector<Present> presents = presentsOf(log, width, height);
-  if (presents.empty()) {
-    std::fprintf(stderr, "minimal_presenter: %s lists no presents\n", log);
-    return 2;
-  }
-  // The log over again, a tick after its last present.
+// Pushes the presents' rectangles at their moments, over and over, a tick
+// after the last present.
+int pushRectangles(SDL_Window* window, const std::vector<Present>& presents) {
   const Clock::duration period = presents.back().at + ticks(1);
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return fail("cannot draw in the window");
+  const std::unique_ptr<kestovan::sdl::WindowPixels> pixels = kestovan::sdl::windowPixels(window);
   Uint32 colour = 0;
   for (auto round = Clock::now();; round += period) {
     for (const Present& present : presents) {
-      if (!sleepUntil(round + present.at)) return 0;
+      if (!sleepUntil(window, round + present.at)) return 0;
       colour ^= 0x00FFFFFF;
-      for (const SDL_Rect& rectangle : present.rectangles) SDL_FillRect(surface, &rectangle, colour);
-      SDL_UpdateWindowSurfaceRects(window, present.rectangles.data(), static_cast<int>(present.rectangles.size()));
+      SDL_Surface& surface = pixels->surface();
+      for (const SDL_Rect& rectangle : present.rectangles) SDL_FillRect(&surface, &rectangle, colour);
+      pixels->send(present.rectangles);
     }
   }
 }
@@ -142,9 +151,10 @@ int pushRectangles(SDL_Window* window, const char* log, int width, int height) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 3 ? argv[3] : "";
-  const bool known = (argc == 3) || (argc == 4 && mode == "--nothing") || (argc == 5 && mode == "--rectangles");
+  const bool known = (argc == 3) || (argc == 4 && (mode == "--nothing" || mode == "--one-pixel")) ||
+                     (argc == 5 && mode == "--rectangles");
   if (!known) {
-    std::fprintf(stderr, "usage: minimal_presenter WIDTH HEIGHT [--rectangles LOG | --nothing]\n");
+    std::fprintf(stderr, "usage: minimal_presenter WIDTH HEIGHT [--rectangles LOG | --one-pixel | --nothing]\n");
     return 2;
   }
   const int width = std::atoi(argv[1]);
@@ -153,7 +163,21 @@ int main(int argc, char** argv) {
   SDL_Window* window = SDL_CreateWindow("minimal presenter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                         height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return fail("cannot open the window");
-  if (mode == "--nothing") return wakeOnly();
-  if (mode == "--rectangles") return pushRectangles(window, argv[4], width, height);
+  if (mode == "--nothing") return wakeOnly(window);
+  if (mode == "--rectangles" || mode == "--one-pixel") {
+    const Present onePixel{{}, {SDL_Rect{0, 0, 1, 1}}};
+    const std::vector<Present> presents =
+        mode == "--one-pixel" ? std::vector<Present>{onePixel} : presentsOf(argv[4], width, height);
+    if (presents.empty()) {
+      std::fprintf(stderr, "minimal_presenter: %s lists no presents\n", argv[4]);
+      return 2;
+    }
+    try {
+      return pushRectangles(window, presents);
+    } catch (const kestovan::sdl::DisplayUnavailable& failure) {
+      std::fprintf(stderr, "minimal_presenter: %s\n", failure.what());
+      return 1;
+    }
+  }
   return presentWholeWindow(window);
 }

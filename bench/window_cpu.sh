@@ -2,7 +2,9 @@
 # The game window's CPU use, memory and start under Xvfb, beside minimal SDL
 # programs in a window of the same size (bench/minimal_presenter.cpp): one
 # that pushes exactly the rectangles the game pushed at the battlefield, at
-# the same moments; one that only wakes at the PC timer's rate; and the bare
+# the same moments and the same way; one that pushes a single pixel at the PC
+# timer's rate, the least that shows a change; one that only wakes at that
+# rate (each waking and taking its events as the game does); and the bare
 # presenter, which presents the whole window at that rate through SDL's
 # software renderer, as SDL draws on a display without a graphics card.
 #
@@ -154,12 +156,15 @@ measure_yardstick() {
 
 # The battlefield, a few seconds after "2" at the menu, in several games;
 # after each, the yardsticks that push the rectangles it pushed, at the same
-# moments from the start of the measuring, and that only wake, each for as
-# long, so that the machine's other work weighs on each alike.
+# moments from the start of the measuring, that push a pixel a tick and that
+# only wake, each for as long, so that the machine's other work weighs on
+# each alike.
 game_ns=0
 game_x_ns=0
 rectangles_ns=0
 rectangles_x_ns=0
+one_pixel_ns=0
+one_pixel_x_ns=0
 waking_ns=0
 waking_x_ns=0
 game_seconds=0
@@ -179,17 +184,20 @@ for run in $(seq "$battlefield_runs"); do
   [ "$threads" -gt "$game_threads" ] && game_threads=$threads
   game_ns=$((game_ns + used))
   game_x_ns=$((game_x_ns + x_used))
+  game_seconds=$((game_seconds + seconds_per_run))
+  stop # the present counter writes its log out as the program ends
   presents_between "$work/game$run.presents" "$from_ns" "$to_ns" > "$work/run.times"
   awk -v run="$run" '{ print run, $1 }' "$work/run.times" >> "$work/battlefield.times"
   awk -v from="$from_ns" '{
     $1 = sprintf("%.0f", $1 - from)
     print
   }' "$work/run.times" > "$work/run$run.rectangles"
-  game_seconds=$((game_seconds + seconds_per_run))
-  stop
   measure_yardstick rectangles "$seconds_per_run" --rectangles "$work/run$run.rectangles"
   rectangles_ns=$((rectangles_ns + used))
   rectangles_x_ns=$((rectangles_x_ns + x_used))
+  measure_yardstick onepixel "$seconds_per_run" --one-pixel
+  one_pixel_ns=$((one_pixel_ns + used))
+  one_pixel_x_ns=$((one_pixel_x_ns + x_used))
   measure_yardstick waking "$seconds_per_run" --nothing
   waking_ns=$((waking_ns + used))
   waking_x_ns=$((waking_x_ns + x_used))
@@ -212,7 +220,7 @@ presenter_start_ms=$(first_picture_ms presenterstart env $presenter_environment 
 awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$game_ns" -v game_x="$game_x_ns" \
     -v game_s="$game_seconds" -v presenter="$presenter_ns" -v presenter_x="$presenter_x_ns" \
     -v presenter_s="$presenter_seconds" -v rectangles="$rectangles_ns" -v rectangles_x="$rectangles_x_ns" \
-    -v waking="$waking_ns" -v waking_x="$waking_x_ns" \
+    -v one_pixel="$one_pixel_ns" -v one_pixel_x="$one_pixel_x_ns" -v waking="$waking_ns" -v waking_x="$waking_x_ns" \
     -v size="$size" -v rss_kb="$game_rss_kb" -v presenter_rss_kb="$presenter_rss_kb" \
     -v threads="$game_threads" -v presenter_threads="$presenter_threads" -v runs="$battlefield_runs" \
     -v game_start="$game_start_ms" -v presenter_start="$presenter_start_ms" -v starts="$starts" '
@@ -245,10 +253,14 @@ awk -v per_second=1e9 -v menu="$menu_ns" -v menu_s="$menu_seconds" -v game="$gam
     printf "%-28s %10s %10s %10s %8s  %s\n", "", "program", "X server", "together", "ratio", "goal"
     cpu("game", game, game_x, game_s, "")
     cpu("same rectangles", rectangles, rectangles_x, game_s, 1.0)
+    cpu("one pixel a tick", one_pixel, one_pixel_x, game_s, "")
     cpu("wakes only", waking, waking_x, game_s, 1.3)
+    printf "%-28s %10s %10s %10s %8.2f\n", "one pixel / wakes only", "", "", "", \
+      ratio(one_pixel + one_pixel_x, waking + waking_x)
     cpu("bare presenter", presenter, presenter_x, presenter_s, "")
-    print "  same rectangles: pushes the rectangles the game pushed, at the same moments, each filled anew"
-    print "  wakes only:      wakes at the timer'"'"'s 18.2 ticks a second, takes its events, pushes nothing"
+    print "  same rectangles: pushes the rectangles the game pushed, at the same moments, each filled anew, as the game does"
+    print "  one pixel a tick: pushes one pixel as the game pushes its rectangles, 18.2 times a second: the floor of showing a change"
+    print "  wakes only:      wakes at the timer'"'"'s 18.2 ticks a second as the game does, takes its events, pushes nothing"
     print "  bare presenter:  stretches a 320 x 200 picture over the whole window and presents it, 18.2 times a second"
     printf "\n%-28s %12s %12s %8s\n", "", "game", "bare", "ratio"
     printf "%-28s %12.1f %12.1f %8.2f\n", "resident MB, battlefield", rss_kb / 1024, presenter_rss_kb / 1024, ratio(rss_kb, presenter_rss_kb)

@@ -40,8 +40,8 @@ class Presenter {
 
 // The presenter for the window. A graphics card draws and presents in step
 // with the display. A GL that the processor emulates syncs to nothing and
-// costs several times what drawing into the window's shared-memory image
-// does, so that is drawn then, without a renderer (SurfacePresenter), or
+// costs several times what drawing into the window's own pixels does,
+// so that is drawn then, without a renderer (SurfacePresenter), or
 // where its pixels are of another size by SDL's own software renderer. Where
 // no card can draw, the GL driver is not even loaded: with its threads it
 // would keep most of the program's memory for nothing. Throws

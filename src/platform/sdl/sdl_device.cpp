@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/screen/picture_render.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/pictures_folder.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/stop_signals.h"
@@ -143,9 +144,9 @@ void SdlDevice::sleepUntil(MonotonicClock::time_point latest) {
   bool woken = false;
   if (inputs_.idleWaits(timerTicks(), picture_ == nullptr ? 0 : picture_->generation)) {
     const int wait_ms = millisecondsUntil(MonotonicClock::now(), nextWakeUp(latest));
-    // A wait that ends with nothing come has asked the display just before.
-    if (wait_ms > 0) woken = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
+    if (wait_ms > 0) woken = waitForEvents(window_.get(), wait_ms);
   }
+  // What ended the wait is taken at once: the wait itself takes nothing.
   if (woken || pumpDue(MonotonicClock::now())) pumpEvents();
   tellSettledChanges(MonotonicClock::now());
   showScreenshotNews();

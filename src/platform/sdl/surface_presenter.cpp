@@ -80,8 +80,7 @@ bool SurfacePresenter::drawsIn(SDL_Window* window) {
 }
 
 void SurfacePresenter::present(const Picture& picture, BlinkPhase phase, Redraw redraw) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) failWithSdlError("cannot draw in the window");
+  SDL_Surface* surface = &pixels_->surface();
   const Size output{surface->w, surface->h};
   if (pixelCount(output) == 0) return;  // a window folded away to nothing
   const Size pictureSize{renderedWidth(picture), renderedHeight(picture)};
@@ -106,10 +105,7 @@ void SurfacePresenter::present(const Picture& picture, BlinkPhase phase, Redraw 
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) updated_.assign(1, SDL_Rect{0, 0, output.width, output.height});
-  if (updated_.empty()) return;
-  if (SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size())) != 0) {
-    failWithSdlError("cannot show the picture");
-  }
+  if (!updated_.empty()) pixels_->send(updated_);
 }
 
 bool SurfacePresenter::findChanges(const Picture& picture, BlinkPhase phase) {

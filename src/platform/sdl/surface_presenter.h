@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,27 +12,28 @@
 #include "platform/screen/picture_render.h"
 #include "platform/sdl/picture_layout.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/window_pixels.h"
 #include "platform/shared/blink_frames.h"
 
 namespace kestovan::sdl {
 
-// Draws pictures straight into the window's own surface, for where the
-// processor draws anyway: each pixel scaled once, by nearest neighbour, into
-// the 4:3 rectangle of picture_layout.h, black around it. Only the areas that
-// changed since the last present (Picture::changes, and what blinks) are
-// drawn and sent to the display, overlapping ones as one rectangle where
-// that sends no more pixels, and a present that finds nothing changed sends
-// nothing.
+// Draws pictures straight into the window's own pixels (window_pixels.h),
+// for where the processor draws anyway: each pixel scaled once, by nearest
+// neighbour, into the 4:3 rectangle of picture_layout.h, black around it.
+// Only the areas that changed since the last present (Picture::changes, and
+// what blinks) are drawn and sent to the display, overlapping ones as one
+// rectangle where that sends no more pixels, and a present that finds
+// nothing changed sends nothing.
 class SurfacePresenter final : public Presenter {
  public:
   // Whether the window's surface has pixels of 4 bytes, which this draws.
   static bool drawsIn(SDL_Window* window);
 
-  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  explicit SurfacePresenter(SDL_Window* window) : pixels_(windowPixels(window)) {}
 
-  // Throws DisplayUnavailable when the window has no surface to draw in.
+  // Throws DisplayUnavailable when the window has no pixels to draw in.
   void present(const Picture& picture, BlinkPhase phase, Redraw redraw) override;
-  // The window's own surface is no renderer's.
+  // The window's own pixels are no renderer's.
   void rendererLost(RendererLoss /*loss*/) override {}
 
  private:
@@ -52,7 +54,7 @@ class SurfacePresenter final : public Presenter {
   void drawRow(const Picture& picture, Uint32* windowRow, int pictureRow, int from, int to) const;
   void fillBars(SDL_Surface& surface) const;
 
-  SDL_Window* window_;
+  std::unique_ptr<WindowPixels> pixels_;
 
   // What the window shows.
   std::optional<std::uint64_t> presentedGeneration_;
