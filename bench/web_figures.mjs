@@ -151,24 +151,25 @@ async function pacing(browser, address) {
               `${skipped} ticks skipped, the longest gap ${longestGap_ms.toFixed(0)} ms`);
 }
 
-// Tasks of the page's renderer over idleMenu_s, as the DevTools protocol
-// counts them, once `ready` holds in the page; and the pixels its last
-// pictures put.
-async function idleCost(browser, where, ready) {
+// A page at `where`, once `ready` holds in it and 3 s more have passed.
+async function settled(browser, where, ready) {
   const page = await browser.newPage();
   await page.goto(where);
   await ready(page);
   await sleep(3000);
-  const before_s = (await page.metrics()).TaskDuration;
+  return page;
+}
+
+// Seconds of tasks of each page's renderer over the same idleMenu_s, as the
+// DevTools protocol counts them, so that whatever else the machine does
+// meanwhile weighs on all alike. The pages are closed.
+async function idleCosts(pages) {
+  const tasks_s = async () => Promise.all(pages.map(async (page) => (await page.metrics()).TaskDuration));
+  const before_s = await tasks_s();
   await sleep(idleMenu_s * 1000);
-  const spent_s = (await page.metrics()).TaskDuration - before_s;
-  const shown = await page.evaluate(() => {
-    const box = document.getElementById('picture').getBoundingClientRect();
-    return {blinkPixels: Math.max(0, ...(window.Module?.kestovan?.paints.slice(-4).map((p) => p.pixels) ?? [])),
-            size: `${box.width.toFixed(1)}x${box.height.toFixed(1)}`};
-  });
-  await page.close();
-  return {spent_s, ...shown};
+  const after_s = await tasks_s();
+  await Promise.all(pages.map((page) => page.close()));
+  return after_s.map((after, i) => after - before_s[i]);
 }
 
 const atTheMenu = async (page) => {
@@ -179,26 +180,37 @@ const atTheMenu = async (page) => {
 
 // The idle menu against a bare page that does the same job: a desynchronized
 // canvas of the text screen's size that puts as many pixels at each blink,
-// at the blink's rate. Beside it, the older yardstick: a bare page blinking
-// its whole 320 x 200 canvas, not desynchronized.
-async function idleMenu(browser, address) {
+// at the blink's rate, measured over the same seconds in a browser of its
+// own (a page beside another in one browser is hidden). Beside it, the older
+// yardstick: a bare page blinking its whole 320 x 200 canvas, not
+// desynchronized.
+async function idleMenu(browser, referenceBrowser, address) {
   const honest = [];
   const older = [];
   let blinkRows = 0;
   let shownSize = '';
   for (let run = 0; run < runs; ++run) {
-    const game = await idleCost(browser, `${address}index.html`, atTheMenu);
-    blinkRows = game.blinkPixels / 720;
-    shownSize = game.size;
-    const same = await idleCost(browser, `${address}bare.html?blink_ms=${blink_ms}&desynchronized=1&width=720&` +
-                                             `height=400&rows=${blinkRows}&shown=${shownSize}`, async () => {});
-    const whole = await idleCost(browser, `${address}bare.html?blink_ms=${blink_ms}`, async () => {});
-    honest.push({game: game.spent_s, bare: same.spent_s});
-    older.push(game.spent_s / whole.spent_s);
+    const gamePage = await settled(browser, `${address}index.html`, atTheMenu);
+    const picture = await gamePage.evaluate(() => {
+      const box = document.getElementById('picture').getBoundingClientRect();
+      return {blinkPixels: Math.max(...Module.kestovan.paints.slice(-4).map((p) => p.pixels)),
+              size: `${box.width.toFixed(1)}x${box.height.toFixed(1)}`};
+    });
+    blinkRows = picture.blinkPixels / 720;
+    shownSize = picture.size;
+    const samePage = await settled(referenceBrowser, `${address}bare.html?blink_ms=${blink_ms}&desynchronized=1&` +
+                                                         `width=720&height=400&rows=${blinkRows}&shown=${shownSize}`,
+                                   async () => {});
+    const [game, same] = await idleCosts([gamePage, samePage]);
+    const [whole] = await idleCosts([await settled(referenceBrowser, `${address}bare.html?blink_ms=${blink_ms}`,
+                                                   async () => {})]);
+    honest.push({game, bare: same});
+    older.push(game / whole);
   }
   const shown = (s) => `${(s * 1000).toFixed(1)} ms`;
   console.log(`idle menu, ${runs} runs of ${idleMenu_s} s: ${spread(honest.map((run) => run.game), shown)} of the ` +
-              `renderer's tasks; the bare page doing the same job ${spread(honest.map((run) => run.bare), shown)}: ` +
+              `renderer's tasks; the bare page doing the same job over the same seconds ` +
+              `${spread(honest.map((run) => run.bare), shown)}: ` +
               `${spread(honest.map((run) => run.game / run.bare), ratio)} times (goal: at most 1.0)`);
   console.log(`  (the bare page: a desynchronized 720 x 400 canvas shown ${shownSize.replace('x', ' x ')} large as ` +
               `the game's is, that puts its first ${blinkRows} rows, as many pixels as the menu's blink, every ` +
@@ -281,16 +293,18 @@ fs.copyFileSync(new URL('../tests/programs/page/bare_blink.html', import.meta.ur
 const {server, address} = await serve(folder);
 const compressing = await serveWith(folder, {}, {compressing: true});
 const browser = await launch(path.join(work, 'profile'));
+const referenceBrowser = await launch(path.join(work, 'reference-profile'));
 try {
   sizes();
   await onASlowPhone(browser, address, compressing.address);
   await firstPictures(browser, address);
   await pacing(browser, address);
-  await idleMenu(browser, address);
+  await idleMenu(browser, referenceBrowser, address);
   await flightPaints(browser, address);
   await seekAndLinks(browser, address);
 } finally {
   await browser.close();
+  await referenceBrowser.close();
   server.kill();
   compressing.server.close();
   fs.rmSync(work, {recursive: true, force: true});

@@ -1,6 +1,8 @@
 #include "words/picture_words.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "core/battlefield_layout.h"
@@ -105,10 +107,38 @@ void PictureWords::waiting(KeyWait wait, const Screen& screen) {
   screenLooked(wait, screen);
 }
 
+void PictureWords::screenLooked(KeyWait wait, const Screen& screen) {
+  if (shownTextChanged(screen.picture())) textLooked(wait, screen);
+  if (screen.mode() != DisplayMode::Text && wait == KeyWait::EscOnly && !meltingTold_) {
+    meltingTold_ = true;
+    tell("the picture melts away; Esc ends it");
+  }
+}
+
+bool PictureWords::shownTextChanged(const Picture& picture) {
+  if (picture.mode == DisplayMode::Text) {
+    std::array<std::uint8_t, kCellCount> characters{};
+    std::transform(picture.cells.begin(), picture.cells.end(), characters.begin(),
+                   [](const TextCell& cell) { return cell.character; });
+    return lookedAt(DisplayMode::Text, characters);
+  }
+  // Looked at on the battlefield at every frame.
+  return lookedAt(DisplayMode::Graphics, picture.graphicsText);
+}
+
+bool PictureWords::lookedAt(DisplayMode mode, const std::array<std::uint8_t, kCellCount>& characters) {
+  if (lookedAtMode_ == mode && std::memcmp(characters.data(), lookedAtCharacters_.data(), kCellCount) == 0) {
+    return false;
+  }
+  lookedAtMode_ = mode;
+  lookedAtCharacters_ = characters;
+  return true;
+}
+
 // A text screen is told whole when it has changed; on the battlefield only
 // what a pause shows anew (an ending's words, the error stop's), since the
 // sentences above tell the rest.
-void PictureWords::screenLooked(KeyWait wait, const Screen& screen) {
+void PictureWords::textLooked(KeyWait wait, const Screen& screen) {
   std::array<std::string, kTextRows> rows;
   for (int row = 1; row <= kTextRows; ++row)
     rows[static_cast<std::size_t>(row - 1)] = readableRow(screen.picture(), row);
@@ -125,9 +155,6 @@ void PictureWords::screenLooked(KeyWait wait, const Screen& screen) {
       shown += change;
     }
     if (!shown.empty()) tell(std::move(shown), WordsOf::ScreenText);
-  } else if (wait == KeyWait::EscOnly && !meltingTold_) {
-    meltingTold_ = true;
-    tell("the picture melts away; Esc ends it");
   }
   rows_ = std::move(rows);
 }

@@ -60,6 +60,12 @@ class PictureWords final : public GameWatcher, public KeyboardWatcher {
   void tell(std::string text, WordsOf of = WordsOf::Picture, Cut cut = Cut::No);
   void numberEntryBegins(const Screen& screen);
   void screenLooked(KeyWait wait, const Screen& screen);
+  void textLooked(KeyWait wait, const Screen& screen);
+  // Whether a character of the screen's text changed since it was last
+  // looked at, which most changes of the picture (its pixels alone) leave.
+  bool shownTextChanged(const Picture& picture);
+  // Whether `characters` differ from those last looked at; they are now.
+  bool lookedAt(DisplayMode mode, const std::array<std::uint8_t, kCellCount>& characters);
 
   Listener listener_;
   // The screen's rows when last looked at (lines and blocks as blanks), the
@@ -68,6 +74,9 @@ class PictureWords final : public GameWatcher, public KeyboardWatcher {
   std::string textScreenWords_;
   std::optional<std::uint64_t> lookedAtGeneration_;
   std::optional<KeyWait> lookedAtWait_;
+  // The characters of the screen's text as last looked at, in its mode.
+  std::optional<DisplayMode> lookedAtMode_;
+  std::array<std::uint8_t, kCellCount> lookedAtCharacters_{};
   // The number the fire command asked for last in this shot, whether its
   // entry has yet to begin, and the cell where the last entry began.
   std::optional<ShotNumber> asked_;

@@ -23,7 +23,14 @@ struct PlaybackStopped {};
 // waits until the window's clock has passed as many ticks, which paces the
 // run at the window's pace; after the program was too busy to keep up, it
 // runs on without waiting until it has caught up, up to a second behind
-// (what lies beyond, a machine suspended for an hour say, is let go).
+// (what lies beyond, a machine suspended for an hour say, is let go). As in
+// a headless run, where the program waits for the clock to change the rest
+// of the tick passes at once, and where it waits for an input alone the
+// ticks up to the next input pass at once as the window's clock passes them:
+// up to the schedule's next input, or the next of the window's taken; with
+// none known yet, while the window waits for one (its idleUntilInput), all
+// the ticks that its clock passed meanwhile, however many, since the
+// program has nothing to catch up with there.
 //
 // Keys come from the window's keyboard, and each enters the keyboard as the
 // tick after the one it was pressed in begins, at the first poll of that
@@ -52,6 +59,8 @@ class SteppedDevice final : public Device {
   }
   std::optional<Input> nextInput() override;
   void idle() override;
+  void idleUntilNextTick() override;
+  void idleUntilInput() override;
   void show(const Picture& picture) override { window_.show(picture); }
   void ending(const Picture& lastPicture) override { window_.ending(lastPicture); }
   void bell() override {
@@ -67,6 +76,12 @@ class SteppedDevice final : public Device {
   void followWindowClock();
   // Until the window's clock has passed the tick now ending.
   void waitForTheWindow();
+  // The tick at which the next input known enters: the schedule's, or the
+  // oldest of the window's taken.
+  std::optional<std::uint32_t> nextInputTick() const;
+  // The clock on to the start of tick `elapsedTicks`, from one before it or
+  // more: at the first poll of that tick, where a headless run's would be.
+  void passTo(std::uint32_t elapsedTicks);
   bool runningAhead() const { return elapsedTicks_ < runAheadTo_; }
 
   Device& window_;

@@ -90,6 +90,12 @@ class PressedInputs {
     return input;
   }
 
+  // The tick that the oldest input left enters at, if any is left.
+  std::optional<std::uint32_t> nextTick() const {
+    if (pressed_.empty()) return std::nullopt;
+    return pressed_.front().tick + 1;
+  }
+
  private:
   std::deque<ScheduledInput> pressed_;  // with the tick each was pressed in
 };

@@ -26,16 +26,17 @@ void kestovan_web_paint(const std::uint32_t* rgba, int width, int height, const 
                         std::uint32_t tick, int blinkShown);
 void kestovan_web_set_bell(const float* samples, int count, int samplesPerSecond);
 void kestovan_web_ring();
+// Until `milliseconds` have passed (for ever where it is negative) or the
+// page wakes the program.
 void kestovan_web_sleep(int milliseconds);
-// Until the page wakes the program or the blink has changed `blinks` times,
-// the first in `blinkIn_ms`, then every `blinkEvery_ms`; at the changes
-// before, the page puts the rows [firstRow, firstRow + rows) of the other
-// phase's frame (`shown` or `hidden`, `width` x `height`) into the canvas,
-// and tells it as a picture at `tick`. Answers the phase it put last (as
-// blinkShown is).
-int kestovan_web_sleep_blinking(const std::uint32_t* shown, const std::uint32_t* hidden, int width, int height,
-                                int firstRow, int rows, int blinkShown, std::uint32_t tick, double blinkIn_ms,
-                                double blinkEvery_ms, int blinks);
+// Until the page wakes the program; meanwhile, while the page is shown (its
+// being hidden or shown wakes the program), at each change of the blink, the
+// first in `blinkIn_ms`, then every `blinkEvery_ms`, the page puts the rows
+// [firstRow, firstRow + rows) of the other phase's frame (`shown` or
+// `hidden`, `width` pixels wide) into the canvas, and tells it as a picture
+// at `tick`. Answers the phase it put last (as blinkShown is).
+int kestovan_web_sleep_blinking(const std::uint32_t* shown, const std::uint32_t* hidden, int width, int firstRow,
+                                int rows, int blinkShown, std::uint32_t tick, double blinkIn_ms, double blinkEvery_ms);
 void kestovan_web_took_input(std::uint32_t tick, int kind, int character, int scanCode);
 void kestovan_web_waiting(int wait, std::uint32_t tick);
 void kestovan_web_words(const char* words);
@@ -59,6 +60,8 @@ constexpr double kBellSeconds = 0.4;  // the beep and its fading out, at least
 // The longest sleep while the playing time stands still: the page's events
 // wake the program sooner.
 constexpr int kLongestSleep_ms = 1000;
+// A sleep that only the page's events end.
+constexpr int kUntilWoken = -1;
 
 // The page's playing time: the real time at the watcher's speed, standing
 // still while the page is hidden or the watcher has paused.
@@ -139,12 +142,6 @@ double startSecondsOfDay(std::optional<std::uint32_t> startCentiseconds) {
   return secondsOfDayAtTick(ticksAtTimeOfDay(*startCentiseconds));
 }
 
-// Where a key alone changes the picture, the program sleeps through a few
-// blinks at a time, which the page paints meanwhile: the ticks that pass are
-// counted at its next wake, which must come within the second of ticks that
-// the stepped device catches up with.
-constexpr int kBlinksAsleep = 3;
-
 // A bell, a picture or a key the program sleeps through would come late.
 void sleepAtMost(int milliseconds) {
   if (milliseconds > 0) kestovan_web_sleep(milliseconds);
@@ -173,33 +170,45 @@ std::uint32_t WebDevice::timerTicks() { return ticks_; }
 
 void WebDevice::readClock(MonotonicClock::time_point now) { ticks_ = clock_.ticksAt(playingTime().at(now)); }
 
-std::optional<Input> WebDevice::nextInput() {
-  std::optional<Input> input = pressed_.handOut();
-  if (input) handedOutAt_ = ticks_;
-  return input;
-}
+std::optional<Input> WebDevice::nextInput() { return pressed_.handOut(); }
 
 void WebDevice::idle() {
-  if (watchRequest) {
-    const std::uint32_t tick = *watchRequest;
-    watchRequest.reset();
-    throw WatchFrom{tick};
-  }
+  endIfWatchAsked();
   // Each reading of the time costs a call out of WebAssembly: one serves
   // until the picture is painted.
   const auto now = MonotonicClock::now();
   readClock(now);
   if (!pressed_.idleWaits(ticks_, picture_ == nullptr ? 0 : picture_->generation)) return;
-  const BlinkPhase phase = blinkPhaseAt(start_, now);
-  if (paintPending(phase)) paint(*picture_, phase);
-  // Once the stepped device has taken a key, it enters at the next tick.
-  if (keyAloneChangesPicture() && handedOutAt_ != ticks_ && paintedGeneration_ == picture_->generation) {
-    sleepBlinking(now);
-  } else {
-    const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
-    sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
+  paintIfPending(now);
+  const std::optional<MonotonicClock::time_point> wakeUp = nextWakeUp(now);
+  sleepAtMost(wakeUp ? millisecondsUntil(MonotonicClock::now(), *wakeUp) : kLongestSleep_ms);
+  readClock(MonotonicClock::now());
+}
+
+void WebDevice::idleUntilInput() {
+  endIfWatchAsked();
+  const auto now = MonotonicClock::now();
+  paintIfPending(now);
+  if (pressed_.empty() && picture_ != nullptr && !ended_) {
+    if (picture_->mode == DisplayMode::Text && blinkRowsOf(*picture_).count > 0) {
+      sleepBlinking(now);
+    } else {
+      kestovan_web_sleep(kUntilWoken);
+    }
   }
   readClock(MonotonicClock::now());
+}
+
+void WebDevice::endIfWatchAsked() {
+  if (!watchRequest) return;
+  const std::uint32_t tick = *watchRequest;
+  watchRequest.reset();
+  throw WatchFrom{tick};
+}
+
+void WebDevice::paintIfPending(MonotonicClock::time_point now) {
+  const BlinkPhase phase = blinkPhaseAt(start_, now);
+  if (paintPending(phase)) paint(*picture_, phase);
 }
 
 void WebDevice::ending(const Picture& lastPicture) {
@@ -329,10 +338,6 @@ void WebDevice::paint(const Picture& picture, BlinkPhase phase) {
   paintedMode_ = picture.mode;
 }
 
-bool WebDevice::keyAloneChangesPicture() const {
-  return picture_ != nullptr && picture_->mode == DisplayMode::Text && keys_ == PageKeys::ToTheGame;
-}
-
 void WebDevice::sleepBlinking(MonotonicClock::time_point now) {
   const Picture& picture = *picture_;
   const std::vector<std::uint32_t>& shown = frames_.of(picture, BlinkPhase::Shown);
@@ -343,10 +348,10 @@ void WebDevice::sleepBlinking(MonotonicClock::time_point now) {
   const auto inMilliseconds = [](MonotonicClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
   };
-  const int blinkShown = kestovan_web_sleep_blinking(
-      shown.data(), hidden.data(), renderedWidth(picture), renderedHeight(picture), rows.first, rows.count,
-      paintedPhase_ == BlinkPhase::Shown ? 1 : 0, gameTicks(), inMilliseconds(firstChange - MonotonicClock::now()),
-      inMilliseconds(secondChange - firstChange), kBlinksAsleep);
+  const int blinkShown = kestovan_web_sleep_blinking(shown.data(), hidden.data(), renderedWidth(picture), rows.first,
+                                                     rows.count, paintedPhase_ == BlinkPhase::Shown ? 1 : 0,
+                                                     gameTicks(), inMilliseconds(firstChange - MonotonicClock::now()),
+                                                     inMilliseconds(secondChange - firstChange));
   paintedPhase_ = blinkShown == 1 ? BlinkPhase::Shown : BlinkPhase::Hidden;
 }
 
@@ -360,7 +365,7 @@ std::optional<MonotonicClock::time_point> WebDevice::nextWakeUp(MonotonicClock::
 }
 
 std::uint32_t awaitWatchRequest() {
-  while (!watchRequest) kestovan_web_sleep(kLongestSleep_ms);
+  while (!watchRequest) kestovan_web_sleep(kUntilWoken);
   const std::uint32_t tick = *watchRequest;
   watchRequest.reset();
   return tick;

@@ -37,12 +37,14 @@ enum class PageKeys : std::uint8_t { ToTheGame, Ignored };
 // While a recorded game is watched, idle() ends the run (see
 // runUntilWatchRequest) when the page asks to watch it again from a tick.
 //
-// idle() gives the time to the browser until the next tick (on the text
-// screen, where nothing moves, until the next change of its blink) or the
-// next key, once a poll finds nothing new since the last idle one, and
-// paints a changed picture just before. The program sleeps where it stands,
-// in the middle of the game's blocking loops (Asyncify), and the page's
-// events are handled meanwhile.
+// idle() gives the time to the browser until the next tick or change of the
+// text screen's blink, or the next key, once a poll finds nothing new since
+// the last idle one, and paints a changed picture just before;
+// idleUntilInput() paints it and gives the time until the next key or
+// anything else of the page's (a control, the page hidden or shown), the
+// page painting the blink meanwhile. The program sleeps where it stands, in
+// the middle of the game's blocking loops (Asyncify), and the page's events
+// are handled meanwhile.
 //
 // The page hears what the game waits for, to offer its on-screen keys, and
 // the words on the screen whenever a painted picture changes them, for its
@@ -69,6 +71,7 @@ class WebDevice final : public Device {
   std::uint32_t timerTicks() override;
   std::optional<Input> nextInput() override;
   void idle() override;
+  void idleUntilInput() override;
   void show(const Picture& picture) override { picture_ = &picture; }
   void ending(const Picture& lastPicture) override;
   void bell() override;
@@ -93,6 +96,9 @@ class WebDevice final : public Device {
   // arithmetic is slow in WebAssembly: it is read once at each idle poll,
   // where the time can have passed, at `now`.
   void readClock(MonotonicClock::time_point now);
+  // Ends the run where the page asked to watch the game again.
+  static void endIfWatchAsked();
+  void paintIfPending(MonotonicClock::time_point now);
   bool takesKeys() const;
   void press(const Input& input);
   void tellWords(const Picture& picture);
@@ -101,10 +107,8 @@ class WebDevice final : public Device {
   // Whether the canvas is behind the picture, or behind the blink in `phase`.
   bool paintPending(BlinkPhase phase) const;
   void paint(const Picture& picture, BlinkPhase phase);
-  // Only a key changes the text screen of a game played here.
-  bool keyAloneChangesPicture() const;
-  // Sleeps through the next few changes of the blink after `now`, which the
-  // page paints meanwhile, from the two frames of the painted picture.
+  // Sleeps until the page wakes the program, the page painting the blink's
+  // changes after `now` meanwhile from the two frames of the painted picture.
   void sleepBlinking(MonotonicClock::time_point now);
   // When the next tick of the playing time after `now` begins, in real
   // time, or the blink changes; nothing while the playing time stands still.
@@ -117,7 +121,6 @@ class WebDevice final : public Device {
   std::function<std::uint32_t()> gameTicks_;
 
   LiveInputs pressed_;
-  std::optional<std::uint32_t> handedOutAt_;  // the ticks of the latest input handed out
   GamepadKeys pad_;
   std::string toldWords_;
   struct PictureWords {

@@ -171,8 +171,8 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // Until `milliseconds` have passed or the page wakes the program (a key, a
-  // control, the page shown or hidden).
+  // Until `milliseconds` have passed (for ever where it is negative) or the
+  // page wakes the program (a key, a control, the page shown or hidden).
   kestovan_web_sleep__deps: ['$kestovanWeb'],
   kestovan_web_sleep: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -181,39 +181,49 @@ mergeInto(LibraryManager.library, {
         kestovanWeb.sleeper = null;
         wakeUp();
       };
-      const timer = setTimeout(done, milliseconds);
+      const timer = milliseconds >= 0 ? setTimeout(done, milliseconds) : 0;
       kestovanWeb.sleeper = done;
     });
   },
 
-  // Until the page wakes the program or the blink has changed `blinks`
-  // times, the first in `blinkIn_ms`, then every `blinkEvery_ms`; at the
-  // changes before, the rows [firstRow, firstRow + rows) of the other phase's
-  // frame (`shown` or `hidden`) are put into the canvas and told as a
-  // picture at `tick`. Answers the phase put last, 1 shown and 0 hidden.
+  // Until the page wakes the program; meanwhile, while the page is shown
+  // (its being hidden or shown wakes the program), at each change of the
+  // blink, the first in `blinkIn_ms`, then every `blinkEvery_ms`, the rows
+  // [firstRow, firstRow + rows) of the other phase's frame (`shown` or
+  // `hidden`) are put into the canvas and told as a picture at `tick`.
+  // Answers the phase put last, 1 shown and 0 hidden.
   kestovan_web_sleep_blinking__deps: ['$kestovanWeb'],
-  kestovan_web_sleep_blinking: function (shown, hidden, width, height, firstRow, rows, blinkShown, tick, blinkIn_ms,
-                                         blinkEvery_ms, blinks) {
+  kestovan_web_sleep_blinking: function (shown, hidden, width, firstRow, rows, blinkShown, tick, blinkIn_ms,
+                                         blinkEvery_ms) {
     return Asyncify.handleSleep(function (wakeUp) {
-      const frames = [kestovanWeb.imageAt(hidden, width, height), kestovanWeb.imageAt(shown, width, height)];
+      // The rows that blink, copied out of the program's memory: a small
+      // picture costs the browser less to put than the rows of a large one.
+      const rowBytes = width * 4;
+      const blinkRows = function (rgba) {
+        const from = rgba + firstRow * rowBytes;
+        return new ImageData(new Uint8ClampedArray(HEAPU8.slice(from, from + rows * rowBytes).buffer), width, rows);
+      };
+      const frames = [blinkRows(hidden), blinkRows(shown)];
       const firstChange_ms = performance.now() + blinkIn_ms;
       let phase = blinkShown;
-      let blinked = 0;
       let timer = 0;
       const done = function () {
         clearTimeout(timer);
         kestovanWeb.sleeper = null;
         wakeUp(phase);
       };
+      // At the phase the blink's changes so far lead to: a timer that came
+      // late (a busy or a suspended machine) puts no changes long past.
       const blink = function () {
-        blinked += 1;
-        if (blinked === blinks) return done();
-        phase = 1 - phase;
-        kestovanWeb.putRows(frames[phase], width, firstRow, rows);
-        kestovanWeb.told(tick, phase, width * rows);
-        timer = setTimeout(blink, Math.ceil(firstChange_ms + blinked * blinkEvery_ms - performance.now()));
+        const changes = Math.floor((performance.now() - firstChange_ms) / blinkEvery_ms) + 1;
+        if ((blinkShown + changes) % 2 !== phase) {
+          phase = 1 - phase;
+          kestovanWeb.context2d.putImageData(frames[phase], 0, firstRow);
+          kestovanWeb.told(tick, phase, width * rows);
+        }
+        timer = setTimeout(blink, Math.ceil(firstChange_ms + changes * blinkEvery_ms - performance.now()));
       };
-      timer = setTimeout(blink, Math.ceil(blinkIn_ms));
+      if (!document.hidden) timer = setTimeout(blink, Math.ceil(blinkIn_ms));
       kestovanWeb.sleeper = done;
     });
   },

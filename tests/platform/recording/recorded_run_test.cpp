@@ -45,6 +45,8 @@ PictureDigest digestOf(const Picture& picture) {
 // A stand-in for the window, on a headless device's clock and keys: a key
 // reaches it a few polls after it came, any time in its tick, and now and
 // then the program is busy for more than two ticks while the clock runs on.
+// While the program waits for an input alone, the clock runs on at once to
+// the next key, as a window sleeps until one comes.
 class UnevenWindow final : public Device {
  public:
   explicit UnevenWindow(HeadlessDevice& headless) : headless_(headless) {}
@@ -61,6 +63,13 @@ class UnevenWindow final : public Device {
   void idle() override {
     const int steps = ++idles_ % kBusyEvery == 0 ? kBusySteps : 1;
     for (int step = 0; step < steps; ++step) headless_.idle();
+  }
+  void idleUntilInput() override {
+    if (late_.empty()) {
+      headless_.idleUntilInput();
+    } else {
+      idle();  // a key on its way arrives whatever the program waits for
+    }
   }
   void show(const Picture& picture) override { headless_.show(picture); }
   void ending(const Picture& lastPicture) override { headless_.ending(lastPicture); }
@@ -93,9 +102,13 @@ class TickPictures final : public Device {
   std::uint32_t timerTicks() override { return device_.timerTicks(); }
   std::optional<Input> nextInput() override { return device_.nextInput(); }
   void idle() override {
-    const std::uint32_t before = device_.timerTicks();
-    device_.idle();
-    if (device_.timerTicks() != before && shown_ != nullptr) digests.push_back(digestOf(*shown_));
+    noteTicksOf([this] { device_.idle(); });
+  }
+  void idleUntilNextTick() override {
+    noteTicksOf([this] { device_.idleUntilNextTick(); });
+  }
+  void idleUntilInput() override {
+    noteTicksOf([this] { device_.idleUntilInput(); });
   }
   void show(const Picture& picture) override {
     shown_ = &picture;
@@ -105,6 +118,16 @@ class TickPictures final : public Device {
   void bell() override { device_.bell(); }
 
  private:
+  // The picture at the end of each tick that `wait` lets pass, which is the
+  // one it leaves: nothing changes it meanwhile.
+  template <typename Wait>
+  void noteTicksOf(Wait wait) {
+    const std::uint32_t before = device_.timerTicks();
+    wait();
+    const std::uint32_t passed = (device_.timerTicks() + kTicksPerDay - before) % kTicksPerDay;
+    if (shown_ != nullptr) digests.insert(digests.end(), passed, digestOf(*shown_));
+  }
+
   Device& device_;
   const Picture* shown_ = nullptr;
 };

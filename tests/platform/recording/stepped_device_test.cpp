@@ -6,18 +6,26 @@
 
 #include "platform/headless/headless_device.h"
 #include "platform/screen/keys.h"
+#include "support/case_name.h"
 
 namespace kestovan {
 namespace {
 
+using testing::CaseName;
+
 // A window whose keyboard the test fills by hand and whose clock moves a
-// tick each time the program waits on it, or as the test says.
+// tick each time the program waits on it, or as the test says; waiting for
+// an input of its own, its clock passes `ticksUntilKey` ticks, then
+// `keyAfterWait` comes.
 class ScriptedWindow final : public Device {
  public:
   std::uint32_t ticks = 1000;
   std::deque<Input> keyboard;
   int idles = 0;
+  int inputWaits = 0;
   int bells = 0;
+  std::uint32_t ticksUntilKey = 0;
+  std::optional<Key> keyAfterWait;
 
   void press(Key key) { keyboard.push_back(Input{InputKind::Key, key}); }
 
@@ -31,6 +39,12 @@ class ScriptedWindow final : public Device {
   void idle() override {
     ++idles;
     ticks = (ticks + 1) % kTicksPerDay;
+  }
+  void idleUntilInput() override {
+    ++inputWaits;
+    ticks = (ticks + ticksUntilKey) % kTicksPerDay;
+    if (keyAfterWait) press(*keyAfterWait);
+    keyAfterWait.reset();
   }
   void show(const Picture&) override {}
   void ending(const Picture&) override {}
@@ -112,6 +126,80 @@ TEST(SteppedClockTest, WrapsAtTheEndOfTheDay) {
   EXPECT_EQ(device.timerTicks(), 1u);
   EXPECT_EQ(device.elapsedTicks(), 2u);
 }
+
+TEST(SteppedClockTest, PassesTheRestOfATickAtOnceWhereTheProgramWaitsForTheClockAlone) {
+  ScriptedWindow window;
+  SteppedDevice device(window);
+  for (int poll = 0; poll < 5; ++poll) device.idle();
+  device.idleUntilNextTick();
+  EXPECT_EQ(device.elapsedTicks(), 1u);
+  EXPECT_EQ(window.idles, 1);
+  device.idleUntilNextTick();  // at the tick's first poll
+  EXPECT_EQ(device.elapsedTicks(), 2u);
+  for (int poll = 1; poll < 16; ++poll) device.idle();  // the next tick whole, as idle polls count it
+  EXPECT_EQ(device.elapsedTicks(), 2u);
+  device.idle();
+  EXPECT_EQ(device.elapsedTicks(), 3u);
+}
+
+// Where the next input comes from while the program waits for one alone.
+enum class KeyFrom : std::uint8_t { Schedule, Window };
+
+struct InputWait {
+  const char* name;
+  KeyFrom from;
+  std::uint32_t keyAfter_ticks;  // the schedule's tick; or the ticks the window waits for its key
+  std::uint32_t windowAhead_ticks;
+  std::uint32_t runAheadTo;
+  std::uint32_t entersAt;
+  int windowIdles;
+  int windowInputWaits;
+  int programWaits;  // its idleUntilInput calls until the input enters
+};
+
+void PrintTo(const InputWait& c, std::ostream* os) { *os << c.name; }
+
+class SteppedInputWaitTest : public ::testing::TestWithParam<InputWait> {};
+
+TEST_P(SteppedInputWaitTest, PassesTheTicksUntilTheInputAtOnceAsTheWindowsClockPassesThem) {
+  const InputWait& c = GetParam();
+  ScriptedWindow window;
+  std::optional<SteppedDevice> device;
+  if (c.from == KeyFrom::Schedule) {
+    device.emplace(window, 0, CompactInputs{{c.keyAfter_ticks, kA}});
+  } else {
+    device.emplace(window);
+    window.ticksUntilKey = c.keyAfter_ticks;
+    window.keyAfterWait = kA.key;
+  }
+  device->runAheadTo(c.runAheadTo);
+  window.ticks += c.windowAhead_ticks;
+  int waits = 0;
+  std::optional<Input> input;
+  while (!(input = device->nextInput()) && waits < 100000) {
+    device->idleUntilInput();
+    ++waits;
+  }
+  EXPECT_EQ(input, kA);
+  EXPECT_EQ(device->elapsedTicks(), c.entersAt);
+  EXPECT_EQ(window.idles, c.windowIdles);
+  EXPECT_EQ(window.inputWaits, c.windowInputWaits);
+  EXPECT_EQ(waits, c.programWaits);
+}
+
+const InputWait kInputWaits[] = {
+    // A wait a tick of the window's.
+    {"TheSchedulesKeyAtTheWindowsPace", KeyFrom::Schedule, 40, 0, 0, 40, 40, 0, 40},
+    {"TheSchedulesKeyWhereTheWindowIsAhead", KeyFrom::Schedule, 40, 100, 0, 40, 0, 0, 1},
+    {"TheSchedulesKeyRunAheadTo", KeyFrom::Schedule, 40, 0, 400, 40, 0, 0, 1},
+    // All the ticks the window waited for its key, more than a second,
+    // then its key enters at the next.
+    {"TheWindowsKeyAfterALongWait", KeyFrom::Window, 1000, 0, 0, 1001, 1, 1, 2},
+    // Taken once the clock has caught up, as at idle polls.
+    {"TheWindowsKeyWhereTheWindowIsAhead", KeyFrom::Window, 0, 5, 0, 6, 1, 1, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Waits, SteppedInputWaitTest, ::testing::ValuesIn(kInputWaits), CaseName{});
 
 TEST(SteppedKeyboardTest, AKeyEntersAsTheTickAfterTheOneItCameInBegins) {
   ScriptedWindow window;
