@@ -12,6 +12,7 @@
 #include "platform/screen/colours.h"
 #include "platform/screen/screen.h"
 #include "support/case_name.h"
+#include "test_window.h"
 
 namespace kestovan::sdl {
 namespace {
@@ -23,25 +24,13 @@ using testing::CaseName;
 constexpr int kWindowWidth = 720;
 constexpr int kWindowHeight = 540;
 
-class DummyWindow {
+class DummyWindow : public TestWindow {
  public:
-  DummyWindow() {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    window_ = SDL_CreateWindow("test", 0, 0, kWindowWidth, kWindowHeight, 0);
-  }
-  DummyWindow(const DummyWindow&) = delete;
-  DummyWindow& operator=(const DummyWindow&) = delete;
-  ~DummyWindow() {
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
-  SDL_Window* window() const { return window_; }
+  DummyWindow() : TestWindow("dummy", kWindowWidth, kWindowHeight, 0) {}
 
   // The colour of the window's own pixel (x, y), as 0x00RRGGBB.
   std::uint32_t windowPixel(int x, int y) const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window());
     const auto* row =
         static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     std::uint8_t red = 0;
@@ -53,7 +42,7 @@ class DummyWindow {
 
   // Paints the window's own pixel (x, y) white behind the presenter's back.
   void scribble(int x, int y) const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window());
     const SDL_Rect pixel{x, y, 1, 1};
     SDL_FillRect(surface, &pixel, SDL_MapRGB(surface->format, 255, 255, 255));
   }
@@ -61,20 +50,8 @@ class DummyWindow {
   // The colour the window shows at the middle of the text mode's pixel (x, y),
   // as 0x00RRGGBB.
   std::uint32_t shownAt(int x, int y) const {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    const int windowX = x * kWindowWidth / kTextPictureWidth;
-    const int windowY = (2 * y + 1) * kWindowHeight / (2 * kTextPictureHeight);
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    const auto* row =
-        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(windowY) * surface->pitch;
-    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[windowX], surface->format, &red, &green, &blue);
-    return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+    return windowPixel(x * kWindowWidth / kTextPictureWidth, (2 * y + 1) * kWindowHeight / (2 * kTextPictureHeight));
   }
-
- private:
-  SDL_Window* window_ = nullptr;
 };
 
 // What blinks in the text mode, and a pixel of it, in its colour when shown.

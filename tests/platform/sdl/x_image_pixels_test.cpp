@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/window_pixels.h"
+#include "test_window.h"
 
 // After GoogleTest, whose headers Xlib's macros (None, Bool, Status) would break.
 #include <SDL_syswm.h>
@@ -23,28 +24,16 @@ constexpr int kHeight = 48;
 constexpr Uint32 kBlue = 0x0000FF;
 constexpr Uint32 kOrange = 0xFF8000;
 
-class X11Window {
+class X11Window : public TestWindow {
  public:
-  X11Window() {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    window_ = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
-  }
-  X11Window(const X11Window&) = delete;
-  X11Window& operator=(const X11Window&) = delete;
-  ~X11Window() {
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
-  SDL_Window* window() const { return window_; }
+  X11Window() : TestWindow("x11", kWidth, kHeight, SDL_WINDOW_SHOWN) {}
 
   // The window's pixel (x, y) as the X server holds it, 0x00RRGGBB, once the
   // server has taken everything sent before.
   Uint32 shownAt(int x, int y) const {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    SDL_GetWindowWMInfo(window_, &info);
+    SDL_GetWindowWMInfo(window(), &info);
     Display* display = info.info.x11.display;
     XSync(display, False);
     XImage* image = XGetImage(display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -52,9 +41,6 @@ class X11Window {
     XDestroyImage(image);
     return pixel;
   }
-
- private:
-  SDL_Window* window_ = nullptr;
 };
 
 void fill(WindowPixels& pixels, const SDL_Rect* rectangle, Uint32 colour) {
